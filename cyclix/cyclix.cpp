@@ -1,0 +1,37 @@
+// cyclix c A D: one period of A·sin(2πn/D), or of the cosine when c is 1, D samples.
+#include "frame.h"
+
+#include <cmath>
+
+const char tool_name[] = "cyclix";
+
+static const char *const usage[] = {
+    "\nSine/Cosine Wavetable",
+    "Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996\n",
+    "Usage: cyclix c A D > file.dat\n",
+    "     c = 0/1 for sine/cosine",
+    "     A = amplitude",
+    "     D = period",
+};
+
+void tool_main(int argc, char **argv)
+{
+    const real pi = round_real(atanl(1.0L) * 4.0L);
+    if (argc != 4)
+        show_usage(usage);
+
+    const count c = read_count(argv[1]);
+    const real A = round_real(read_real(argv[2]));
+    const count D = read_count(argv[3]);
+
+    for (count n = 0; n < D; ++n) {
+        // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
+        // sine takes one. Any other grouping changes the last digit of some samples.
+        extended theta = 2.0L * pi;
+        theta = theta * n;
+        theta = theta / D;
+        const real x = round_real(theta);
+        const extended s = c == 1 ? cosl(x) : sinl(x);
+        write_value("%.15lf\n", round_real(s * A));
+    }
+}

@@ -1,0 +1,11 @@
+// The run: environment, standard output, the tool, and the final flush.
+#include "frame.h"
+
+int main(int argc, char **argv)
+{
+    fp_setup();
+    output_setup();
+    tool_main(argc, argv);
+    output_flush();
+    return 0;
+}

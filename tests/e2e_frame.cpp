@@ -1,0 +1,87 @@
+// The frame's run as seen from outside, through a probe program that faults on request:
+// what each sink keeps before a fault, the fault lines, and write errors.
+#include "run_tool.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string half = "0.500000000000000\n"; // 18 bytes a line
+
+std::string halves(int k)
+{
+    std::string text;
+    for (int i = 0; i < k; ++i)
+        text += half;
+    return text;
+}
+
+struct probe_case {
+    int lines_before;
+    const char *what;
+    const char *word; // nullptr: no fault
+};
+
+// 28 lines fill 504 bytes (no whole block), 29 lines one block and 10 bytes, 57 lines two
+// blocks and 2 bytes: a fault keeps only the whole blocks of a redirected run.
+const probe_case probe_cases[] = {
+    {0, "overflow", "Overflow"}, {1, "overflow", "Overflow"}, {28, "overflow", "Overflow"},
+    {29, "overflow", "Overflow"}, {57, "divide", "Divide by 0"}, {3, "domain", "Domain"},
+    {2, "count", "Domain"},       {2, "none", nullptr},
+};
+
+TEST(FrameRun, FaultStopsAtTheFaultingOperationInEverySink)
+{
+    for (const probe_case &c : probe_cases) {
+        SCOPED_TRACE(std::to_string(c.lines_before) + " " + c.what);
+        const std::vector<std::string> args = {std::to_string(c.lines_before), c.what};
+        const int status = c.word != nullptr ? 3 : 0;
+        const std::string shown = halves(c.lines_before);
+        for (sink where : {sink::terminal, sink::file, sink::pipe}) {
+            SCOPED_TRACE(static_cast<int>(where));
+            run_result r = run_tool(VELTRAND_PROBE, args, where);
+            EXPECT_EQ(r.status, status);
+            EXPECT_EQ(r.err, c.word != nullptr ? fault_text(c.word) : "");
+            if (c.word != nullptr)
+                EXPECT_EQ(r.out, where == sink::terminal ? shown : redirected(shown, 3));
+        }
+    }
+}
+
+TEST(FrameRun, NormalEndFlushesThePartialBlock)
+{
+    for (sink where : {sink::file, sink::pipe, sink::terminal}) {
+        run_result r = run_tool(VELTRAND_PROBE, {"30", "none"}, where);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.substr(0, 30 * 18), halves(30));
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(FrameRun, WriteErrorsEndWithStatusOneAndOneLine)
+{
+    struct {
+        sink where;
+        std::vector<std::string> args;
+        const char *reason;
+    } cases[] = {
+        {sink::full, {"1", "none"}, "No space left on device"},
+        {sink::full, {"100", "none"}, "No space left on device"},
+        {sink::full, {}, "No space left on device"}, // the usage text
+        {sink::closed, {"1", "none"}, "Bad file descriptor"},
+    };
+    for (const auto &c : cases) {
+        run_result r = run_tool(VELTRAND_PROBE, c.args, c.where);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("fault_probe: write error on standard output: ") + c.reason + "\n");
+    }
+}
+
+TEST(FrameRun, ReaderGoneEndsQuietlyBySigpipe)
+{
+    run_result r = run_tool(VELTRAND_PROBE, {"100", "none"}, sink::broken_pipe);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "run_tool.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+std::string tool_path(const std::string &tool)
+{
+    if (tool.find('/') != std::string::npos)
+        return tool;
+    return std::string(VELTRAND_BUILD_DIR) + "/" + tool + "/" + tool;
+}
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0)
+            text.append(buf, static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break; // end of file, or EIO once a terminal's last writer has gone
+    }
+    return text;
+}
+
+std::string read_file(const char *path)
+{
+    int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return {};
+    std::string text = read_all(fd);
+    close(fd);
+    return text;
+}
+
+[[noreturn]] void exec_tool(const std::string &path, const std::vector<std::string> &args,
+                            int err_fd)
+{
+    dup2(err_fd, STDERR_FILENO);
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(path.c_str()));
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
+} // namespace
+
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where)
+{
+    const std::string path = tool_path(tool);
+    char err_name[] = "/tmp/veltrand-err-XXXXXX";
+    char out_name[] = "/tmp/veltrand-out-XXXXXX";
+    int err_fd = mkstemp(err_name);
+    int out_fd = mkstemp(out_name);
+    if (err_fd < 0 || out_fd < 0)
+        throw std::runtime_error("cannot make temporary files");
+
+    run_result result;
+    pid_t pid = -1;
+    int read_fd = -1;
+
+    if (where == sink::terminal) {
+        int master = -1;
+        pid = forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            termios raw{};
+            tcgetattr(STDOUT_FILENO, &raw);
+            cfmakeraw(&raw); // bytes reach the reader exactly as written
+            tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
+            exec_tool(path, args, err_fd);
+        }
+        read_fd = master;
+    } else {
+        int fds[2] = {-1, -1};
+        if ((where == sink::pipe || where == sink::broken_pipe) && pipe(fds) != 0)
+            throw std::runtime_error("cannot make a pipe");
+        if (where == sink::broken_pipe)
+            close(fds[0]);
+        pid = fork();
+        if (pid == 0) {
+            signal(SIGPIPE, SIG_DFL);
+            switch (where) {
+            case sink::pipe:
+                close(fds[0]);
+                dup2(fds[1], STDOUT_FILENO);
+                break;
+            case sink::broken_pipe:
+                dup2(fds[1], STDOUT_FILENO);
+                break;
+            case sink::file:
+                dup2(out_fd, STDOUT_FILENO);
+                break;
+            case sink::full: {
+                int full = open("/dev/full", O_WRONLY);
+                dup2(full, STDOUT_FILENO);
+                break;
+            }
+            case sink::closed:
+                close(STDOUT_FILENO);
+                break;
+            case sink::terminal:
+                break;
+            }
+            exec_tool(path, args, err_fd);
+        }
+        if (where == sink::pipe) {
+            close(fds[1]);
+            read_fd = fds[0];
+        } else if (where == sink::broken_pipe) {
+            close(fds[1]);
+        }
+    }
+    if (pid < 0)
+        throw std::runtime_error("cannot fork");
+
+    if (read_fd >= 0) {
+        result.out = read_all(read_fd);
+        close(read_fd);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+
+    if (where == sink::file)
+        result.out = read_file(out_name);
+    result.err = read_file(err_name);
+    close(err_fd);
+    close(out_fd);
+    unlink(err_name);
+    unlink(out_name);
+    return result;
+}
+
+std::string redirected(const std::string &shown, int status)
+{
+    if (status != 3)
+        return shown;
+    return shown.substr(0, shown.size() / 512 * 512);
+}
+
+std::string lines(const std::vector<std::string> &each)
+{
+    std::string text;
+    for (const std::string &line : each)
+        text += line + "\n";
+    return text;
+}
+
+std::string fault_text(const std::string &word)
+{
+    return "Floating point error: " + word + ".\nAbnormal program termination\r\n";
+}

@@ -1,0 +1,32 @@
+// Runs a built program as a user would and captures what it did.
+#ifndef VELTRAND_RUN_TOOL_H
+#define VELTRAND_RUN_TOOL_H
+
+#include <string>
+#include <vector>
+
+// Where standard output goes: a pipe, a regular file, a pseudo-terminal in raw mode,
+// /dev/full, a closed descriptor, or a pipe whose reader has already gone.
+enum class sink { pipe, file, terminal, full, closed, broken_pipe };
+
+struct run_result {
+    std::string out;
+    std::string err;
+    int status = -1; // exit status, or -1 when a signal ended the run
+    int signal = 0;
+};
+
+// tool is a program's name (cyclix, ...) or a path; args exclude the program name.
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where);
+
+// What a redirected run keeps of the lines a terminal shows: after a fault only the whole
+// 512-byte blocks, otherwise everything.
+std::string redirected(const std::string &shown, int status);
+
+std::string lines(const std::vector<std::string> &each);
+
+// The fault output of the frame, for a fault word.
+std::string fault_text(const std::string &word);
+
+
+#endif
