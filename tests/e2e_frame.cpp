@@ -42,8 +42,9 @@ TEST(FrameRun, FaultStopsAtTheFaultingOperationInEverySink)
             run_result r = run_tool(VELTRAND_PROBE, args, where);
             EXPECT_EQ(r.status, status);
             EXPECT_EQ(r.err, c.word != nullptr ? fault_text(c.word) : "");
-            if (c.word != nullptr)
+            if (c.word != nullptr) {
                 EXPECT_EQ(r.out, where == sink::terminal ? shown : redirected(shown, 3));
+            }
         }
     }
 }
