@@ -1,0 +1,45 @@
+// rampix A D1 D2 D: one period of a trapezoid, D samples: a ramp from 0 towards A over D1
+// samples, A for D2 samples, a ramp from A towards 0 over the rest.
+#include "frame.h"
+
+const char tool_name[] = "rampix";
+
+static const char *const usage[] = {
+    "\nTrapezoidal Wavetable",
+    "Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996\n",
+    "Usage: rampix A D1 D2 D > file.dat\n",
+    "     A = amplitude",
+    "     D1 = duration of linearly increasing portion",
+    "     D2 = duration of constant part",
+    "     D  = total period",
+    "     D-(D1+D2) = duration of linearly decreasing portion",
+};
+
+void tool_main(int argc, char **argv)
+{
+    if (argc != 5)
+        show_usage(usage);
+
+    const real A = round_real(read_real(argv[1]));
+    // D1 is a real text truncated as read, with no rounding to a double first, so that
+    // 2.9999999999999999 gives 2; beyond the 64-bit range, infinite or not a number, the
+    // conversion is an invalid operation and ends the run here, before any line.
+    const count D1 = trunc_count(read_real(argv[2]));
+    const count D2 = read_count(argv[3]);
+    const count D = read_count(argv[4]);
+    // The end of the flat top and the falling ramp's divisor wrap in 16 bits: 30000 + 30000
+    // gives a negative E, and L can come out negative, flipping the sign of the falling ramp.
+    const count E = static_cast<count>(D1 + D2);
+    const count L = static_cast<count>(static_cast<count>(D - D1) - D2);
+
+    for (count n = 0; n < D; ++n) {
+        // Each ramp sample is (index·A)/divisor in extended, product first, and is rounded to
+        // a double once, as it is written; A·(n/D1) would change the last digits.
+        if (n < D1)
+            write_value("%.15lf\n", round_real(static_cast<extended>(n) * A / D1));
+        else if (n < E)
+            write_value("%.15lf\n", A);
+        else
+            write_value("%.15lf\n", round_real(static_cast<extended>(D - n) * A / L));
+    }
+}

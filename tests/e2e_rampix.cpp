@@ -1,0 +1,187 @@
+// rampix from outside: argument vectors against the exact bytes, status and error text,
+// in every sink.
+#include "run_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using text_lines = std::vector<std::string>;
+
+struct tool_case {
+    text_lines args;
+    text_lines out; // the lines a terminal shows
+    int status;
+    const char *fault; // fault word, or nullptr
+};
+
+const text_lines usage = {
+    "",
+    "Trapezoidal Wavetable",
+    "Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996",
+    "",
+    "Usage: rampix A D1 D2 D > file.dat",
+    "",
+    "     A = amplitude",
+    "     D1 = duration of linearly increasing portion",
+    "     D2 = duration of constant part",
+    "     D  = total period",
+    "     D-(D1+D2) = duration of linearly decreasing portion",
+};
+
+const std::string zero = "0.000000000000000";
+const std::string one = "1.000000000000000";
+const std::string half = "0.500000000000000";
+const std::string third = "0.333333333333333";
+const std::string two_thirds = "0.666666666666667";
+
+// 1 2 0 4: rising 0, A/2; falling from exactly A with L = 2.
+const text_lines ramp_2_0_4 = {zero, half, one, half};
+// 1 -2 3 4: E = 1 covers index 0 only; falling from index 1 with L = 3.
+const text_lines ramp_m2_3_4 = {one, one, two_thirds, third};
+
+const tool_case cases[] = {
+    {{}, usage, 0, nullptr},
+    {{"1", "2", "3"}, usage, 0, nullptr},
+    {{"1", "2", "3", "8", "9"}, usage, 0, nullptr},
+
+    // The three segments and the rules that drop or overlap them.
+    {{"1", "2", "3", "8"}, {zero, half, one, one, one, one, two_thirds, third}, 0, nullptr},
+    {{"2", "0", "0", "4"}, {"2.000000000000000", "1.500000000000000", one, half}, 0, nullptr},
+    {{"2", "4", "0", "4"}, {zero, half, one, "1.500000000000000"}, 0, nullptr},
+    {{"3", "8", "0", "4"}, {zero, "0.375000000000000", "0.750000000000000", "1.125000000000000"}, 0, nullptr},
+    {{"1", "2", "5", "4"}, {zero, half, one, one}, 0, nullptr},
+    {{"1", "-3", "5", "8"},
+     {one, one, one, "0.833333333333333", two_thirds, half, third, "0.166666666666667"}, 0, nullptr},
+    {{"1", "3", "-5", "8"},
+     {zero, third, two_thirds, half, "0.400000000000000", "0.300000000000000", "0.200000000000000",
+      "0.100000000000000"},
+     0, nullptr},
+    // D1 + D2 = -60000 wraps to E = 5536: every sample is flat.
+    {{"1", "-30000", "-30000", "8"}, text_lines(8, one), 0, nullptr},
+    // E = -32768 needs no wrap, but L = 4 + 32768 does: -32764, so the ramp turns negative.
+    {{"1", "-16384", "-16384", "4"},
+     {"-0.000122085215480", "-0.000091563911610", "-0.000061042607740", "-0.000030521303870"}, 0, nullptr},
+    {{"1", "2", "3", "0"}, {}, 0, nullptr},
+    {{"1", "2", "3", "-5"}, {}, 0, nullptr},
+    {{"1", "2", "3", "40000"}, {}, 0, nullptr},
+    {{"x", "2", "1", "4"}, text_lines(4, zero), 0, nullptr},
+    // A negative A: the first rising sample is 0 times A, a negative zero.
+    {{"-3", "2", "0", "4"}, {"-0.000000000000000", "-1.500000000000000", "-3.000000000000000", "-1.500000000000000"},
+     0, nullptr},
+
+    // D1 is a real text truncated toward zero, as read, and wrapped from 64 bits to 16; D2 and
+    // D take the integer prefix.
+    {{"1", "2.7", "0", "4"}, ramp_2_0_4, 0, nullptr},
+    {{"1", "2.9999999999999999", "0", "4"}, ramp_2_0_4, 0, nullptr},
+    {{"1", "65538", "0", "4"}, ramp_2_0_4, 0, nullptr},
+    {{"1", "4294967298.5", "0", "4"}, ramp_2_0_4, 0, nullptr},
+    {{"1", "-2.7", "3", "4"}, ramp_m2_3_4, 0, nullptr},
+    {{"1", "-4294967298.5", "3", "4"}, ramp_m2_3_4, 0, nullptr},
+    {{"1", "1e2", "0", "4"}, {zero, "0.010000000000000", "0.020000000000000", "0.030000000000000"}, 0, nullptr},
+    {{"1", "0", "1e2", "4"}, {one, one, two_thirds, third}, 0, nullptr},
+    {{"1", "0", "0", "1e2"}, {one}, 0, nullptr},
+    // D1 = -25536: no rising or flat sample, and L = 25540.
+    {{"1", "40000", "0", "4"}, {"0.000156617071261", "0.000117462803446", "0.000078308535630", "0.000039154267815"},
+     0, nullptr},
+
+    // A D1 that no 64-bit integer holds faults before the loop, even when D gives no sample.
+    {{"1", "1e19", "0", "4"}, {}, 3, "Domain"},
+    {{"1", "1e19", "0", "0"}, {}, 3, "Domain"},
+    {{"1", "9.3e18", "0", "4"}, {}, 3, "Domain"},
+    {{"1", "-9.3e18", "0", "4"}, {}, 3, "Domain"},
+    {{"1", "1e400", "0", "4"}, {}, 3, "Domain"},
+    {{"1", "+INF", "0", "4"}, {}, 3, "Domain"},
+    {{"1", "-INF", "0", "4"}, {}, 3, "Domain"},
+    {{"1", "+NAN", "0", "4"}, {}, 3, "Domain"},
+    {{"1", "-NAN", "0", "4"}, {}, 3, "Domain"},
+
+    // An infinite A: the first rising sample is 0 times infinity; without a rising ramp the
+    // samples are infinities.
+    {{"+INF", "2", "0", "4"}, {}, 3, "Domain"},
+    {{"-INF", "1", "0", "1"}, {}, 3, "Domain"},
+    {{"+INF", "0", "1", "3"}, {"+INF", "+INF", "+INF"}, 0, nullptr},
+    {{"-INF", "0", "0", "2"}, {"-INF", "-INF"}, 0, nullptr},
+    {{"+INF", "2", "0", "0"}, {}, 0, nullptr},
+    {{"+NAN", "2", "1", "4"}, {"+NAN", "+NAN", "+NAN", "+NAN"}, 0, nullptr},
+
+    // E = 12 + 32767 wraps negative and L = (32767 - 12) - 32767 = -12, so the first falling
+    // sample is -(32755/12)·A, beyond the double range. The twelve rising samples (535 bytes)
+    // reach a terminal; a file keeps one 512-byte block. The texts are n·A/12 worked out in
+    // exact rationals (A the double nearest 1e306, product and quotient rounded to a 64-bit
+    // significand, then to a double) and rounded to 18 significant digits.
+    {{"1e306", "12", "32767", "32767"},
+     {zero,
+      "8.333333333333333480000000000000000000000e+304",
+      "1.666666666666666700000000000000000000000e+305",
+      "2.500000000000000040000000000000000000000e+305",
+      "3.333333333333333390000000000000000000000e+305",
+      "4.166666666666667130000000000000000000000e+305",
+      "5.000000000000000090000000000000000000000e+305",
+      "5.833333333333333040000000000000000000000e+305",
+      "6.666666666666666780000000000000000000000e+305",
+      "7.500000000000000520000000000000000000000e+305",
+      "8.333333333333334260000000000000000000000e+305",
+      "9.166666666666666430000000000000000000000e+305"},
+     3, "Overflow"},
+};
+
+TEST(Rampix, ArgumentVectorsGiveExactOutputInEverySink)
+{
+    for (const tool_case &c : cases) {
+        std::string shown = lines(c.out);
+        for (sink where : {sink::pipe, sink::file, sink::terminal}) {
+            SCOPED_TRACE(::testing::PrintToString(c.args) + " sink " + std::to_string(static_cast<int>(where)));
+            run_result r = run_tool("rampix", c.args, where);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.err, c.fault != nullptr ? fault_text(c.fault) : "");
+            EXPECT_EQ(r.out, where == sink::terminal ? shown : redirected(shown, c.status));
+        }
+    }
+}
+
+text_lines split_lines(const std::string &text)
+{
+    text_lines each;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        each.push_back(text.substr(start, end - start));
+    return each;
+}
+
+// Ramp samples are (index·A)/divisor with the product and the quotient in extended and one
+// rounding to a double. For A = 3366.2 and divisor 24, index 13 shows the order: A·(13/24)
+// in extended, or (13·A)/24 in doubles, gives ...333350. Index 24 of the falling ramp is
+// 24·A/24, exactly A, where a product rounded to a double would end in ...999360. Worked out
+// in exact rationals rounded to a 64-bit significand at each step.
+TEST(Rampix, RampSamplesTakeTheProductFirstInExtended)
+{
+    run_result r = run_tool("rampix", {"3366.2", "24", "0", "48"}, sink::pipe);
+    ASSERT_EQ(r.status, 0);
+    const text_lines out = split_lines(r.out);
+    ASSERT_EQ(out.size(), 48u);
+    EXPECT_EQ(out[13], "1823.358333333333120");
+    EXPECT_EQ(out[24], "3366.199999999999820");
+    EXPECT_EQ(out[35], "1823.358333333333120");
+}
+
+// D1 = D2 = 30000 in a period of 32767: E wraps to -5536, so no sample is flat, and L wraps
+// to -27233, so the falling samples take the opposite sign: -2767/27233 down to -1/27233.
+TEST(Rampix, WrappedSumsTurnTheFallingRampOver)
+{
+    run_result r = run_tool("rampix", {"1", "30000", "30000", "32767"}, sink::file);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const text_lines out = split_lines(r.out);
+    ASSERT_EQ(out.size(), 32767u);
+    EXPECT_EQ(out[0], zero);
+    EXPECT_EQ(out[1], "0.000033333333333");
+    EXPECT_EQ(out[29999], "0.999966666666667");
+    EXPECT_EQ(out[30000], "-0.101604670803804");
+    EXPECT_EQ(out[32766], "-0.000036720155693");
+    EXPECT_EQ(std::count(out.begin(), out.end(), one), 0);
+}
+
+} // namespace
