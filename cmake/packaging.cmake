@@ -1,0 +1,55 @@
+# A Debian package of the four programs and their manual pages:
+#   cmake --build BUILD && cpack --config BUILD/CPackConfig.cmake
+# writes BUILD/veltrand_<version>_amd64.deb, which installs under /usr.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME veltrand)
+set(CPACK_PACKAGE_VENDOR "Veltrand")
+set(VELTRAND_MAINTAINER "Veltrand developers <veltrand@localhost>"
+  CACHE STRING "Maintainer of the Debian package: name <address>")
+set(CPACK_PACKAGE_CONTACT "${VELTRAND_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "wavetable and uniform random number generators writing columns of numbers")
+# Debian shows the description as it stands: lines of at most 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION
+  "Four small command-line programs that each write one column of numbers,
+one fixed-point value with 15 decimals a line, for redirecting into a data
+file: one period of a sine or cosine (cyclix), of a square wave (pulsix)
+or of a trapezoid (rampix), or a reproducible block of uniform
+pseudo-random numbers (noisix). The same arguments always give the same
+bytes.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# The package and cpack's staging folder go into the build tree, wherever cpack is run from.
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS man-db)
+# dpkg-shlibdeps (package dpkg-dev) names the shared libraries the programs load, none for a
+# static program; without it the package names the C and C++ runtimes itself.
+find_program(VELTRAND_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(VELTRAND_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12)")
+endif()
+
+# A Debian package ships its manual pages compressed; a plain install keeps them as they are.
+set(VELTRAND_GZIP_PAGES ${PROJECT_BINARY_DIR}/cpack-gzip-pages.cmake)
+file(WRITE ${VELTRAND_GZIP_PAGES} [=[
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.1")
+list(FILTER pages INCLUDE REGEX "/man/man1/[^/]+\\.1$")
+foreach(page IN LISTS pages)
+  execute_process(COMMAND gzip -9n "${page}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${page} failed")
+  endif()
+endforeach()
+]=])
+set(CPACK_PRE_BUILD_SCRIPTS ${VELTRAND_GZIP_PAGES})
+
+include(CPack)
