@@ -89,3 +89,9 @@ void output_flush()
         filled = 0;
     }
 }
+
+void write_value(const char *format, real v)
+{
+    char line[value_line_max];
+    output_write(line, format_value(line, format, v));
+}
