@@ -1,5 +1,6 @@
 // cyclix c A D: one period of A·sin(2πn/D), or of the cosine when c is 1, D samples.
 #include "frame.h"
+#include "sine.h"
 
 #include <cmath>
 
@@ -31,7 +32,12 @@ void tool_main(int argc, char **argv)
         theta = theta * n;
         theta = theta / D;
         const real x = round_real(theta);
-        const extended s = c == 1 ? cosl(x) : sinl(x);
-        write_value("%.15lf\n", round_real(s * A));
+        const extended s = sine_of_angle(x, c == 1);
+        extended y = s * A;
+        // s can be one unit in its last place away from the library's sine; where that could
+        // move y's rounding to a double, the library's sine decides, so the lines stay its own.
+        if (near_double_midpoint(y))
+            y = (c == 1 ? cosl(x) : sinl(x)) * A;
+        write_value("%.15lf\n", round_real(y));
     }
 }

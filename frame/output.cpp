@@ -1,6 +1,7 @@
 // Standard output: one write a call on a terminal, otherwise whole 512-byte blocks.
 #include "frame.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +10,17 @@
 
 namespace {
 
-char block[output_block];
+// A value line is formatted straight into the block; the tail past output_block holds the part
+// of the last line that overflows it until the block has gone out.
+char block[output_block + value_line_max];
 std::size_t filled = 0;
 bool direct = false;
+
+// The last value line and what it was formed from: plateaus repeat one value thousands of times.
+std::uint64_t last_bits = 0;
+char last_blank = 0; // the format's second character; 0 before the first line
+std::size_t last_n = 0;
+char last_line[value_line_max];
 
 // A failed write ends the run at once with status 1: the data is lost and the caller must
 // not take the run for a success.
@@ -92,6 +101,25 @@ void output_flush()
 
 void write_value(const char *format, real v)
 {
-    char line[value_line_max];
-    output_write(line, format_value(line, format, v));
+    if (direct) {
+        char line[value_line_max];
+        emit(line, format_value(line, format, v));
+        return;
+    }
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    char *p = block + filled;
+    if (bits != last_bits || format[1] != last_blank) {
+        last_n = format_value(p, format, v);
+        std::memcpy(last_line, p, value_line_max);
+        last_bits = bits;
+        last_blank = format[1];
+    } else {
+        std::memcpy(p, last_line, value_line_max);
+    }
+    filled += last_n;
+    if (filled >= output_block) {
+        emit(block, output_block);
+        filled -= output_block;
+        std::memcpy(block, block + output_block, value_line_max);
+    }
 }

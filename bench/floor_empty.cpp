@@ -1,0 +1,5 @@
+// The start-up floor: a static program that does nothing.
+int main()
+{
+    return 0;
+}

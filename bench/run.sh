@@ -1,0 +1,132 @@
+#!/bin/sh
+# The benchmark in one command: bench/run.sh [build folder, default build/bench].
+# Builds the tools, the floors and the straightforward versions, checks that the tools' lines
+# equal the straightforward ones, times everything side by side with hyperfine and prints
+# ratios of medians taken in this run, then the micro-benchmarks.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/bench}
+runs=${RUNS:-200}
+
+need() {
+    command -v "$1" >/dev/null 2>&1 && return
+    if [ "$(id -u)" = 0 ]; then
+        apt-get install -y "$1" >/dev/null
+    else
+        echo "run.sh: $1 is missing (apt-get install $1)" >&2
+        exit 1
+    fi
+}
+need hyperfine
+need mawk
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRAND_TESTS=OFF -DVELTRAND_BENCH=ON >/dev/null
+cmake --build "$build" -j8 >/dev/null
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+work=$build/bench-run
+rm -rf "$work"
+mkdir -p "$work"
+b=$build/bench
+
+# name | tool and arguments | the mawk one-liner of the same job
+jobs() {
+    cat <<'JOBS'
+cyclix_8|cyclix 0 1 8|BEGIN{pi=4*atan2(1,1);for(n=0;n<8;n++)printf "%.15f\n",sin(2*pi*n/8)}
+cyclix_max|cyclix 0 1 32767|BEGIN{pi=4*atan2(1,1);for(n=0;n<32767;n++)printf "%.15f\n",sin(2*pi*n/32767)}
+pulsix_8|pulsix 1 -1 4 8 0|BEGIN{printf "%.15f\n",0;for(n=1;n<4;n++)printf "%.15f\n",1;printf "%.15f\n",0;for(n=5;n<8;n++)printf "%.15f\n",-1}
+pulsix_max|pulsix 1 -1 32767 32767 0|BEGIN{printf "%.15f\n",0;for(n=1;n<32767;n++)printf "%.15f\n",1;printf "%.15f\n",0;for(n=-32768;n<32767;n++)printf "%.15f\n",-1}
+rampix_8|rampix 1 2 2 8|BEGIN{for(n=0;n<8;n++){if(n<2)v=n/2;else if(n<4)v=1;else v=(8-n)/4;printf "%.15f\n",v}}
+rampix_max|rampix 1 100 100 32767|BEGIN{for(n=0;n<32767;n++){if(n<100)v=n/100;else if(n<200)v=1;else v=(32767-n)/32567;printf "%.15f\n",v}}
+noisix_8|noisix 0 1 8 1|BEGIN{s=1;for(i=0;i<8;i++){s=(16807*s)%2147483647;printf "% .15f\n",(s/2147483647-0.5)*2}}
+noisix_max|noisix 0 1 32767 1|BEGIN{s=1;for(i=0;i<32767;i++){s=(16807*s)%2147483647;printf "% .15f\n",(s/2147483647-0.5)*2}}
+JOBS
+}
+
+# Each table's bytes from the straightforward version, the tool's compared with them, and
+# that table's floor built around them. All values here are below 1000 in magnitude, where
+# printf's digits are exact and so the same as the tools'.
+jobs | while IFS='|' read -r name cmd prog; do
+    tool=${cmd%% *}
+    args=${cmd#* }
+    # shellcheck disable=SC2086
+    "$b/plain_$tool" $args >"$work/$name.plain"
+    # shellcheck disable=SC2086
+    "$build/$tool/$tool" $args >"$work/$name.tool"
+    if ! cmp -s "$work/$name.plain" "$work/$name.tool"; then
+        echo "run.sh: $cmd differs from the straightforward version" >&2
+        exit 1
+    fi
+    mawk "$prog" >"$work/$name.mawk"
+    [ "$(wc -l <"$work/$name.mawk")" = "$(wc -l <"$work/$name.plain")" ]
+    "$cxx" -O2 -static -DTABLE="$work/$name.plain" "$root/bench/floor_blocks.cpp" -o "$work/floor_$name"
+    "$work/floor_$name" >"$work/$name.floor"
+    cmp -s "$work/$name.plain" "$work/$name.floor"
+done
+
+# hyperfine per job and sink: the tool, its floor, the straightforward version, mawk.
+median() { # csv file, row (1 = first command)
+    awk -F, -v row="$1" 'NR == row + 1 { printf "%.4f", $4 * 1000 }' "$2"
+}
+time_job() { # name cmd prog sink
+    name=$1 cmd=$2 prog=$3 sink=$4
+    tool=${cmd%% *}
+    args=${cmd#* }
+    case $sink in
+    file) out=$work/out.dat ;;
+    null) out=null ;;
+    esac
+    hyperfine -N --style none --warmup 50 --runs "$runs" --output="$out" --export-csv "$work/$name.$sink.csv" \
+        -n tool -n floor -n plain -n mawk -n empty \
+        "$build/$tool/$tool $args" "$work/floor_$name" "$b/plain_$tool $args" "mawk '$prog'" \
+        "$b/floor_empty" >/dev/null
+    t=$(median 1 "$work/$name.$sink.csv")
+    f=$(median 2 "$work/$name.$sink.csv")
+    p=$(median 3 "$work/$name.$sink.csv")
+    m=$(median 4 "$work/$name.$sink.csv")
+    e=$(median 5 "$work/$name.$sink.csv")
+    lines=$(wc -l <"$work/$name.plain")
+    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e" >>"$work/table"
+}
+jobs | while IFS='|' read -r name cmd prog; do
+    for sink in file null; do
+        time_job "$name" "$cmd" "$prog" "$sink"
+    done
+done
+
+echo "Veltrand benchmark: $(nproc) cores, $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)"
+echo "medians of $runs runs each, in ms; ratios against the same run's medians"
+echo
+awk -F'|' '
+BEGIN {
+    printf "| %-26s | %-4s | %5s | %7s | %8s | %8s | %10s | %8s | %8s | %8s |\n",
+        "command", "sink", "lines", "tool ms", "÷ empty", "÷ floor", "plain ÷", "mawk ÷", "plain ms", "mawk ms"
+    printf "|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------", "------", "-------",
+        "---------", "----------", "----------", "------------", "----------", "----------", "----------"
+}
+{
+    printf "| %-26s | %-4s | %5d | %7.3f | %7.2fx | %7.2fx | %9.2fx | %7.2fx | %8.3f | %8.3f |\n",
+        $1, $2, $3, $4, $4 / $8, $4 / $5, $6 / $4, $7 / $4, $6, $7
+    key = $1 " " $2
+    tool[key] = $4; floor[key] = $5; plain[key] = $6; mawk[key] = $7; empty[key] = $8
+}
+END {
+    print ""
+    print "targets:"
+    k = "cyclix 0 1 8 file"
+    check(sprintf("start-up: cyclix 0 1 8 to a file %.2fx the static empty program (at most 1.2x)", tool[k] / empty[k]), tool[k] / empty[k] <= 1.2)
+    n = split("pulsix 1 -1 32767 32767 0|rampix 1 100 100 32767|noisix 0 1 32767 1", big, "|")
+    for (i = 1; i <= n; i++) {
+        k = big[i] " file"
+        check(sprintf("%s to a file %.2fx its 512-byte floor (at most 1.5x)", big[i], tool[k] / floor[k]), tool[k] / floor[k] <= 1.5)
+    }
+    k = "cyclix 0 1 32767 file"
+    check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than the straightforward version (at least 2x)", plain[k] / tool[k]), plain[k] / tool[k] >= 2)
+    check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than mawk (more than 1x)", mawk[k] / tool[k]), mawk[k] > tool[k])
+}
+function check(text, ok) { printf "  %s  %s\n", ok ? "met   " : "MISSED", text }
+' "$work/table"
+
+echo
+echo "micro-benchmarks (ns a call):"
+"$b/bench_frame" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.2 2>/dev/null | awk '/_median/ { printf "  %-32s %8.1f ns\n", $1, $2 }'
