@@ -1,17 +1,10 @@
 // cyclix from outside: argument vectors against the exact bytes, status and error text,
 // in every sink.
-#include "run_tool.h"
+#include "tool_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct tool_case {
-    std::vector<std::string> args;
-    std::vector<std::string> out; // the lines a terminal shows
-    int status;
-    const char *fault; // fault word, or nullptr
-};
 
 const std::vector<std::string> usage = {
     "",
@@ -82,16 +75,7 @@ const tool_case cases[] = {
 
 TEST(Cyclix, ArgumentVectorsGiveExactOutputInEverySink)
 {
-    for (const tool_case &c : cases) {
-        std::string shown = lines(c.out);
-        for (sink where : {sink::pipe, sink::file, sink::terminal}) {
-            SCOPED_TRACE(::testing::PrintToString(c.args) + " sink " + std::to_string(static_cast<int>(where)));
-            run_result r = run_tool("cyclix", c.args, where);
-            EXPECT_EQ(r.status, c.status);
-            EXPECT_EQ(r.err, c.fault != nullptr ? fault_text(c.fault) : "");
-            EXPECT_EQ(r.out, where == sink::terminal ? shown : redirected(shown, c.status));
-        }
-    }
+    expect_cases("cyclix", cases);
 }
 
 // The largest table: every sample is written, the 512-byte blocks add up to the whole

@@ -1,6 +1,6 @@
 // noisix from outside: argument vectors against the exact bytes, status and error text in every
 // sink, and whole blocks against the recurrence computed here with the standard library.
-#include "run_tool.h"
+#include "tool_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,6 @@
 #include <sstream>
 
 namespace {
-
-struct tool_case {
-    std::vector<std::string> args;
-    std::vector<std::string> out; // the lines a terminal shows
-    int status;
-    const char *fault; // fault word, or nullptr
-};
 
 const std::vector<std::string> usage = {
     "Generate a block uniform random numbers",
@@ -127,16 +120,7 @@ const tool_case cases[] = {
 
 TEST(Noisix, ArgumentVectorsGiveExactOutputInEverySink)
 {
-    for (const tool_case &c : cases) {
-        std::string shown = lines(c.out);
-        for (sink where : {sink::pipe, sink::file, sink::terminal}) {
-            SCOPED_TRACE(::testing::PrintToString(c.args) + " sink " + std::to_string(static_cast<int>(where)));
-            run_result r = run_tool("noisix", c.args, where);
-            EXPECT_EQ(r.status, c.status);
-            EXPECT_EQ(r.err, c.fault != nullptr ? fault_text(c.fault) : "");
-            EXPECT_EQ(r.out, where == sink::terminal ? shown : redirected(shown, c.status));
-        }
-    }
+    expect_cases("noisix", cases);
 }
 
 std::vector<std::string> split_lines(const std::string &text)

@@ -1,6 +1,6 @@
 // pulsix from outside: argument vectors against the exact bytes, status and error text,
 // in every sink.
-#include "run_tool.h"
+#include "tool_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,6 @@
 namespace {
 
 using text_lines = std::vector<std::string>;
-
-struct tool_case {
-    text_lines args;
-    text_lines out; // the lines a terminal shows
-    int status;
-    const char *fault; // fault word, or nullptr
-};
 
 text_lines joined(std::initializer_list<text_lines> parts)
 {
@@ -125,16 +118,7 @@ const tool_case cases[] = {
 
 TEST(Pulsix, ArgumentVectorsGiveExactOutputInEverySink)
 {
-    for (const tool_case &c : cases) {
-        std::string shown = lines(c.out);
-        for (sink where : {sink::pipe, sink::file, sink::terminal}) {
-            SCOPED_TRACE(::testing::PrintToString(c.args) + " sink " + std::to_string(static_cast<int>(where)));
-            run_result r = run_tool("pulsix", c.args, where);
-            EXPECT_EQ(r.status, c.status);
-            EXPECT_EQ(r.err, c.fault != nullptr ? fault_text(c.fault) : "");
-            EXPECT_EQ(r.out, where == sink::terminal ? shown : redirected(shown, c.status));
-        }
-    }
+    expect_cases("pulsix", cases);
 }
 
 // D1 = 32767: the A2 plateau starts at D1 + 1, which wraps to -32768, so it runs D + 32768

@@ -1,6 +1,6 @@
 // rampix from outside: argument vectors against the exact bytes, status and error text,
 // in every sink.
-#include "run_tool.h"
+#include "tool_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,6 @@
 namespace {
 
 using text_lines = std::vector<std::string>;
-
-struct tool_case {
-    text_lines args;
-    text_lines out; // the lines a terminal shows
-    int status;
-    const char *fault; // fault word, or nullptr
-};
 
 const text_lines usage = {
     "",
@@ -130,16 +123,7 @@ const tool_case cases[] = {
 
 TEST(Rampix, ArgumentVectorsGiveExactOutputInEverySink)
 {
-    for (const tool_case &c : cases) {
-        std::string shown = lines(c.out);
-        for (sink where : {sink::pipe, sink::file, sink::terminal}) {
-            SCOPED_TRACE(::testing::PrintToString(c.args) + " sink " + std::to_string(static_cast<int>(where)));
-            run_result r = run_tool("rampix", c.args, where);
-            EXPECT_EQ(r.status, c.status);
-            EXPECT_EQ(r.err, c.fault != nullptr ? fault_text(c.fault) : "");
-            EXPECT_EQ(r.out, where == sink::terminal ? shown : redirected(shown, c.status));
-        }
-    }
+    expect_cases("rampix", cases);
 }
 
 text_lines split_lines(const std::string &text)
