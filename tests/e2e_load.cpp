@@ -78,11 +78,6 @@ long peak_resident_kib(pid_t pid)
     return kib;
 }
 
-std::string tool_path(const std::string &tool)
-{
-    return std::string(VELTRAND_BUILD_DIR) + "/" + tool + "/" + tool;
-}
-
 load_result run_loaded(const std::string &tool, const std::vector<std::string> &args, const load &how)
 {
     int fds[2];

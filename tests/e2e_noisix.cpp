@@ -123,15 +123,6 @@ TEST(Noisix, ArgumentVectorsGiveExactOutputInEverySink)
     expect_cases("noisix", cases);
 }
 
-std::vector<std::string> split_lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 std::vector<std::string> block_of(const std::vector<std::string> &args)
 {
     run_result r = run_tool("noisix", args, sink::pipe);

@@ -126,15 +126,6 @@ TEST(Rampix, ArgumentVectorsGiveExactOutputInEverySink)
     expect_cases("rampix", cases);
 }
 
-text_lines split_lines(const std::string &text)
-{
-    text_lines each;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        each.push_back(text.substr(start, end - start));
-    return each;
-}
-
 // Ramp samples are (index·A)/divisor with the product and the quotient in extended and one
 // rounding to a double. For A = 3366.2 and divisor 24, index 13 shows the order: A·(13/24)
 // in extended, or (13·A)/24 in doubles, gives ...333350. Index 24 of the falling ramp is

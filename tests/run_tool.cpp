@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string tool_path(const std::string &tool)
-{
-    if (tool.find('/') != std::string::npos)
-        return tool;
-    return std::string(VELTRAND_BUILD_DIR) + "/" + tool + "/" + tool;
-}
-
 std::string read_all(int fd)
 {
     std::string text;
@@ -60,6 +53,13 @@ std::string read_file(const char *path)
 }
 
 } // namespace
+
+std::string tool_path(const std::string &tool)
+{
+    if (tool.find('/') != std::string::npos)
+        return tool;
+    return std::string(VELTRAND_BUILD_DIR) + "/" + tool + "/" + tool;
+}
 
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where)
 {
@@ -164,6 +164,15 @@ std::string lines(const std::vector<std::string> &each)
     for (const std::string &line : each)
         text += line + "\n";
     return text;
+}
+
+std::vector<std::string> split_lines(const std::string &text)
+{
+    std::vector<std::string> each;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        each.push_back(text.substr(start, end - start));
+    return each;
 }
 
 std::string fault_text(const std::string &word)

@@ -24,6 +24,10 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
 std::string redirected(const std::string &shown, int status);
 
 std::string lines(const std::vector<std::string> &each);
+std::vector<std::string> split_lines(const std::string &text);
+
+// The built program of a tool's name.
+std::string tool_path(const std::string &tool);
 
 // The fault output of the frame, for a fault word.
 std::string fault_text(const std::string &word);
