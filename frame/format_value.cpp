@@ -4,6 +4,7 @@
 // has floating-point traps live, and a library conversion would print true digits past the 18th.
 #include "frame.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -48,19 +49,19 @@ inline void put_digits(char *p, u64 x, int n)
         p[0] = static_cast<char>('0' + x);
 }
 
-// Writes the eight decimal digits of x < 10^8 with one store. The halves x / 10^4 and x % 10^4
-// go to two 32-bit lanes of a word, each lane is split into quotient and remainder by 100 and
-// those by 10, all lanes at once; the products stay inside their lanes. The first digit ends up
-// in the lowest byte, which is the first in memory on x86.
-inline void put_eight(char *p, std::uint32_t x)
+// The three decimal digits of each k < 1000 in the low three bytes of its word, leading zeros
+// included.
+constexpr auto digit_triples = [] {
+    std::array<std::uint32_t, 1000> t{};
+    for (std::uint32_t k = 0; k < 1000; k++)
+        t[k] = ('0' + k / 100) | ('0' + k / 10 % 10) << 8 | ('0' + k % 10) << 16;
+    return t;
+}();
+
+// Writes the three digits of k < 1000 and one byte more, for the next store to overwrite.
+inline void put_three(char *p, u64 k)
 {
-    u64 fours = (x / 10000) | u64(x % 10000) << 32;
-    u64 hundreds = ((fours * 10486) >> 20) & 0x0000007f0000007f; // n / 100 for n < 10^4
-    u64 twos = (fours - hundreds * 100) << 16 | hundreds;
-    u64 tens = ((twos * 103) >> 10) & 0x000f000f000f000f; // n / 10 for n < 100
-    u64 ones = (twos - tens * 10) << 8 | tens;
-    ones += 0x3030303030303030; // '0' in every byte
-    std::memcpy(p, &ones, 8);
+    std::memcpy(p, &digit_triples[k], 4);
 }
 
 inline int decimal_length(u64 x)
@@ -222,21 +223,36 @@ std::size_t format_value(char *out, const char *format, real v)
         int biased = static_cast<int>(magnitude >> 52);
         u64 m = (magnitude & ((u64(1) << 52) - 1)) | u64(biased != 0) << 52;
         int s = 1075 - biased - (biased == 0); // from 43 on
-        u64 n = shift_round(u128(m) * ten_to[15], s, std::countr_zero(m) + 15);
-        u64 upper = n / ten_to[8]; // the integer part and 7 decimals
-        auto whole = static_cast<std::uint32_t>(upper / ten_to[7]);
-        // The three integer digits as bytes of one word (x86 is little-endian), shifted past
-        // the leading zeros; what lands after the digits is overwritten next.
-        std::uint16_t pair;
-        std::memcpy(&pair, digit_pairs + 2 * (whole % 100), 2);
-        std::uint32_t head = ('0' + whole / 100) | std::uint32_t(pair) << 8;
-        int w = 1 + (whole >= 10) + (whole >= 100);
-        head >>= 8 * (3 - w);
+        // n = m x 10^15 / 2^s rounded as shift_round does; m x 10^15 < 2^103, so from s = 104 on
+        // n is 0. The product is formed 25 bits higher, with m x 2^11 and 10^15 x 2^14, which
+        // brings bit s - 1, the half, and all above it into the high word.
+        int zeros = std::countr_zero(m) + 15;
+        if (s > 103) {
+            s = 103;
+            m = 0;
+        }
+        u64 t = static_cast<u64>((u128(m << 11) * (ten_to[15] << 14)) >> 64) >> (s - 40);
+        u64 n = (t >> 1) + (t & (u64(zeros < s - 1) | t >> 1) & 1);
+        // n in two halves of nine digits, each split by 10^6 and 10^3 with 32-bit products that do
+        // not wait for one another. The integer part is stored as a word shifted past its leading
+        // zeros; what lands after its digits is overwritten next.
+        auto high = static_cast<std::uint32_t>(n / ten_to[9]);
+        auto low = static_cast<std::uint32_t>(n - high * ten_to[9]);
+        std::uint32_t whole = high / 1000000, high3 = high / 1000;
+        std::uint32_t low6 = low / 1000000, low3 = low / 1000;
+        // The width of the integer part from v itself, so that the line's length does not wait
+        // for the digits: the doubles just below 10 and 100 round to 9.999999999999998 and
+        // 99.999999999999986, so n reaches 10^16 and 10^17 only from 10 and 100 on.
+        int w = 1 + (magnitude >= std::bit_cast<u64>(10.0)) + (magnitude >= std::bit_cast<u64>(100.0));
+        std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
         std::memcpy(p, &head, 4);
         p += w;
-        put_eight(p, static_cast<std::uint32_t>(upper % ten_to[7])); // below 10^7: a 0 first
         *p = '.';
-        put_eight(p + 8, static_cast<std::uint32_t>(n % ten_to[8]));
+        put_three(p + 1, high3 - whole * 1000);
+        put_three(p + 4, high - high3 * 1000);
+        put_three(p + 7, low6);
+        put_three(p + 10, low3 - low6 * 1000);
+        put_three(p + 13, low - low3 * 1000);
         p += 16;
     } else {
         p = put_large(p, bits);

@@ -43,11 +43,13 @@ std::size_t format_value(char *out, const char *format, real v);
 void write_value(const char *format, real v);
 
 // Rounds to a double, to nearest with ties to even. An overflow here is a fault, and the
-// wait makes the x87 deliver it now, before the caller can use the unwritten value.
+// wait makes the x87 deliver it now, before the caller can use the unwritten value. The "+m"
+// operand makes the compiler store the double (the rounding x87 store) before the wait and
+// read it back after it.
 inline real round_real(extended x)
 {
-    volatile real r = x;
-    __asm__ volatile("fwait" ::: "memory");
+    real r = x;
+    __asm__ volatile("fwait" : "+m"(r));
     return r;
 }
 

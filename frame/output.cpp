@@ -17,10 +17,13 @@ std::size_t filled = 0;
 bool direct = false;
 
 // The last value line and what it was formed from: plateaus repeat one value thousands of times.
+// The line stays where it was written, at block + last_at, and a repeat copies it from there:
+// when a block goes out, its last line began at least output_block - value_line_max in, clear of
+// the tail moved to the front.
 std::uint64_t last_bits = 0;
 char last_blank = 0; // the format's second character; 0 before the first line
 std::size_t last_n = 0;
-char last_line[value_line_max];
+std::size_t last_at = 0;
 
 // A failed write ends the run at once with status 1: the data is lost and the caller must
 // not take the run for a success.
@@ -77,6 +80,7 @@ void output_write(const char *bytes, std::size_t n)
         emit(bytes, n);
         return;
     }
+    last_blank = 0; // these bytes may land on the last value line
     while (n > 0) {
         std::size_t room = output_block - filled;
         std::size_t take = n < room ? n : room;
@@ -110,12 +114,14 @@ void write_value(const char *format, real v)
     char *p = block + filled;
     if (bits != last_bits || format[1] != last_blank) {
         last_n = format_value(p, format, v);
-        std::memcpy(last_line, p, value_line_max);
         last_bits = bits;
         last_blank = format[1];
     } else {
-        std::memcpy(p, last_line, value_line_max);
+        char line[value_line_max]; // the two places overlap: all loads, then all stores
+        std::memcpy(line, block + last_at, value_line_max);
+        std::memcpy(p, line, value_line_max);
     }
+    last_at = filled;
     filled += last_n;
     if (filled >= output_block) {
         emit(block, output_block);
