@@ -54,11 +54,23 @@ inline real round_real(extended x)
 }
 
 // Truncates toward zero to a 64-bit signed integer and keeps its low 16 bits, read as signed.
-// A value outside the 64-bit range, an infinity or a not-a-number is an invalid operation.
+// A value outside the 64-bit range, an infinity or a not-a-number is an invalid operation. The
+// conversion is the x87's own integer store, with the rounding control set to chop for it: in
+// C++ such a conversion would be undefined, and here it must fault. The wait delivers the fault
+// before the integer is used.
 inline count trunc_count(extended x)
 {
-    volatile std::int64_t i = static_cast<std::int64_t>(x);
-    __asm__ volatile("fwait" ::: "memory");
+    std::int64_t i;
+    std::uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    const std::uint16_t chop = cw | 0x0c00;
+    __asm__ volatile("fldcw %2\n\t"
+                     "fistpll %0\n\t"
+                     "fldcw %3\n\t"
+                     "fwait"
+                     : "=m"(i)
+                     : "t"(x), "m"(chop), "m"(cw)
+                     : "st");
     return static_cast<count>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(i)));
 }
 

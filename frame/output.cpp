@@ -62,6 +62,8 @@ void emit(const char *p, std::size_t n)
             }
             write_error(errno);
         }
+        if (w == 0)
+            write_error(EIO); // no progress and no error: the bytes would never go out
         p += w;
         n -= static_cast<std::size_t>(w);
     }
