@@ -212,11 +212,15 @@ std::size_t format_value(char *out, const char *format, real v)
 
     // The two formats differ only in the blank flag after the "%". Signs come mixed in a
     // column, so the sign is placed without a branch.
-    char *p = out;
-    *p = negative ? '-' : ' ';
-    p += negative | (format[1] == ' ');
+    *out = negative ? '-' : ' ';
+    std::size_t sign = negative | (format[1] == ' ');
+    char *p = out + sign;
 
     if (magnitude < std::bit_cast<u64>(1000.0)) {
+        // The width of the integer part from v itself, so that the line's length does not wait
+        // for the digits: the doubles just below 10 and 100 round to 9.999999999999998 and
+        // 99.999999999999986, so n reaches 10^16 and 10^17 only from 10 and 100 on.
+        int w = 1 + (magnitude >= std::bit_cast<u64>(10.0)) + (magnitude >= std::bit_cast<u64>(100.0));
         // Below 1000 the 15th decimal is the rounding place: n is |v| x 10^15, rounded. A
         // denormal (biased exponent 0) is m x 2^-1074 without the hidden bit, and zero gives 0.
         // The rounding never reaches 1000: the largest double below it has 999.999999999999886.
@@ -240,10 +244,6 @@ std::size_t format_value(char *out, const char *format, real v)
         auto low = static_cast<std::uint32_t>(n - high * ten_to[9]);
         std::uint32_t whole = high / 1000000, high3 = high / 1000;
         std::uint32_t low6 = low / 1000000, low3 = low / 1000;
-        // The width of the integer part from v itself, so that the line's length does not wait
-        // for the digits: the doubles just below 10 and 100 round to 9.999999999999998 and
-        // 99.999999999999986, so n reaches 10^16 and 10^17 only from 10 and 100 on.
-        int w = 1 + (magnitude >= std::bit_cast<u64>(10.0)) + (magnitude >= std::bit_cast<u64>(100.0));
         std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
         std::memcpy(p, &head, 4);
         p += w;
@@ -253,10 +253,10 @@ std::size_t format_value(char *out, const char *format, real v)
         put_three(p + 7, low6);
         put_three(p + 10, low3 - low6 * 1000);
         put_three(p + 13, low - low3 * 1000);
-        p += 16;
-    } else {
-        p = put_large(p, bits);
+        p[16] = '\n';
+        return sign + static_cast<std::size_t>(w) + 17;
     }
+    p = put_large(p, bits);
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);
 }

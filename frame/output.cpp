@@ -10,20 +10,20 @@
 
 namespace {
 
-// A value line is formatted straight into the block; the tail past output_block holds the part
-// of the last line that overflows it until the block has gone out.
+// A value line is formatted straight into the block at fill; the tail past output_block holds
+// the part of the last line that overflows it until the block has gone out.
 char block[output_block + value_line_max];
-std::size_t filled = 0;
+char *fill = block;
 bool direct = false;
 
 // The last value line and what it was formed from: plateaus repeat one value thousands of times.
-// The line stays where it was written, at block + last_at, and a repeat copies it from there:
-// when a block goes out, its last line began at least output_block - value_line_max in, clear of
-// the tail moved to the front.
+// The line stays where it was written, at last_line, and a repeat copies it from there: when a
+// block goes out, its last line began at least output_block - value_line_max in, clear of the
+// tail moved to the front.
 std::uint64_t last_bits = 0;
 char last_blank = 0; // the format's second character; 0 before the first line
 std::size_t last_n = 0;
-std::size_t last_at = 0;
+const char *last_line = block;
 
 // A failed write ends the run at once with status 1: the data is lost and the caller must
 // not take the run for a success.
@@ -69,6 +69,21 @@ void emit(const char *p, std::size_t n)
     }
 }
 
+// Sends the full block and moves the overflowing tail to the front. Out of line, so that the
+// writer's common path needs no frame of its own.
+[[gnu::noinline]] void send_block()
+{
+    emit(block, output_block);
+    fill -= output_block;
+    std::memcpy(block, block + output_block, value_line_max);
+}
+
+[[gnu::noinline]] void write_direct(const char *format, real v)
+{
+    char line[value_line_max];
+    emit(line, format_value(line, format, v));
+}
+
 } // namespace
 
 void output_setup()
@@ -84,50 +99,47 @@ void output_write(const char *bytes, std::size_t n)
     }
     last_blank = 0; // these bytes may land on the last value line
     while (n > 0) {
+        std::size_t filled = static_cast<std::size_t>(fill - block);
         std::size_t room = output_block - filled;
         std::size_t take = n < room ? n : room;
-        std::memcpy(block + filled, bytes, take);
-        filled += take;
+        std::memcpy(fill, bytes, take);
+        fill += take;
         bytes += take;
         n -= take;
-        if (filled == output_block) {
+        if (fill == block + output_block) {
             emit(block, output_block);
-            filled = 0;
+            fill = block;
         }
     }
 }
 
 void output_flush()
 {
-    if (filled > 0) {
-        emit(block, filled);
-        filled = 0;
+    if (fill > block) {
+        emit(block, static_cast<std::size_t>(fill - block));
+        fill = block;
     }
 }
 
 void write_value(const char *format, real v)
 {
     if (direct) {
-        char line[value_line_max];
-        emit(line, format_value(line, format, v));
+        write_direct(format, v);
         return;
     }
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    char *p = block + filled;
     if (bits != last_bits || format[1] != last_blank) {
-        last_n = format_value(p, format, v);
+        // The memo is set before the line is formed, so that nothing lives across the call.
         last_bits = bits;
         last_blank = format[1];
+        last_n = format_value(fill, format, v);
     } else {
         char line[value_line_max]; // the two places overlap: all loads, then all stores
-        std::memcpy(line, block + last_at, value_line_max);
-        std::memcpy(p, line, value_line_max);
+        std::memcpy(line, last_line, value_line_max);
+        std::memcpy(fill, line, value_line_max);
     }
-    last_at = filled;
-    filled += last_n;
-    if (filled >= output_block) {
-        emit(block, output_block);
-        filled -= output_block;
-        std::memcpy(block, block + output_block, value_line_max);
-    }
+    last_line = fill;
+    fill += last_n;
+    if (fill >= block + output_block)
+        send_block();
 }
