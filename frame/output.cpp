@@ -16,6 +16,16 @@ char block[output_block + value_line_max];
 char *fill = block;
 bool direct = false;
 
+// The value handed in last, not yet turned into its line: format is null when there is none.
+// Its line goes at fill, and is formed when the next value or other bytes arrive, or at the
+// flush. A value is held back only while its line cannot complete the block (fill leaves room
+// for value_line_max bytes), so every block still goes out right after the line that fills it,
+// before the tool computes its next sample, and what a fault leaves behind is unchanged: a
+// held line is in the unsent block. Forming the line later lets the processor compute the
+// next sample while it forms this one, instead of waiting for each sample's last rounding.
+const char *held_format = nullptr;
+real held_value = 0;
+
 // The last value line and what it was formed from: plateaus repeat one value thousands of times.
 // The line stays where it was written, at last_line, and a repeat copies it from there: when a
 // block goes out, its last line began at least output_block - value_line_max in, clear of the
@@ -84,6 +94,34 @@ void emit(const char *p, std::size_t n)
     emit(line, format_value(line, format, v));
 }
 
+// Forms a value line at fill, copying the last one where the value and format repeat, and
+// returns its length.
+[[gnu::always_inline]] inline std::size_t put_line(const char *format, real v)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    if (bits != last_bits || format[1] != last_blank) {
+        // The memo is set before the line is formed, so that nothing lives across the call.
+        last_bits = bits;
+        last_blank = format[1];
+        last_n = format_value(fill, format, v);
+    } else {
+        char line[value_line_max]; // the two places overlap: all loads, then all stores
+        std::memcpy(line, last_line, value_line_max);
+        std::memcpy(fill, line, value_line_max);
+    }
+    last_line = fill;
+    return last_n;
+}
+
+// Forms the held value's line, if there is one. It cannot fill the block.
+inline void settle()
+{
+    if (held_format != nullptr) {
+        fill += put_line(held_format, held_value);
+        held_format = nullptr;
+    }
+}
+
 } // namespace
 
 void output_setup()
@@ -97,6 +135,7 @@ void output_write(const char *bytes, std::size_t n)
         emit(bytes, n);
         return;
     }
+    settle();
     last_blank = 0; // these bytes may land on the last value line
     while (n > 0) {
         std::size_t filled = static_cast<std::size_t>(fill - block);
@@ -115,6 +154,7 @@ void output_write(const char *bytes, std::size_t n)
 
 void output_flush()
 {
+    settle();
     if (fill > block) {
         emit(block, static_cast<std::size_t>(fill - block));
         fill = block;
@@ -127,19 +167,18 @@ void write_value(const char *format, real v)
         write_direct(format, v);
         return;
     }
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    if (bits != last_bits || format[1] != last_blank) {
-        // The memo is set before the line is formed, so that nothing lives across the call.
-        last_bits = bits;
-        last_blank = format[1];
-        last_n = format_value(fill, format, v);
-    } else {
-        char line[value_line_max]; // the two places overlap: all loads, then all stores
-        std::memcpy(line, last_line, value_line_max);
-        std::memcpy(fill, line, value_line_max);
+    // The new value is held first; the one held before is formed, then the new one at once if
+    // its line could fill the block.
+    const char *earlier_format = held_format;
+    const real earlier_value = held_value;
+    held_format = format;
+    held_value = v;
+    if (earlier_format != nullptr)
+        fill += put_line(earlier_format, earlier_value);
+    if (fill + value_line_max > block + output_block) {
+        held_format = nullptr;
+        fill += put_line(format, held_value);
+        if (fill >= block + output_block)
+            send_block();
     }
-    last_line = fill;
-    fill += last_n;
-    if (fill >= block + output_block)
-        send_block();
 }
