@@ -2,11 +2,16 @@
 # The benchmark in one command: bench/run.sh [build folder, default build/bench].
 # Builds the tools, the floors and the straightforward versions, checks that the tools' lines
 # equal the straightforward ones, times everything side by side with hyperfine and prints
-# ratios of medians taken in this run, then the micro-benchmarks.
+# ratios of medians taken in this run, then the micro-benchmarks. RUNS (default 200) runs of each
+# command, in ROUNDS (default 10) rounds that take every command of a job in turn, so that a
+# change in the machine's load during the run falls on all of them alike.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/bench}
 runs=${RUNS:-200}
+rounds=${ROUNDS:-10}
+per_round=$(((runs + rounds - 1) / rounds))
+runs=$((per_round * rounds))
 
 need() {
     command -v "$1" >/dev/null 2>&1 && return
@@ -63,9 +68,27 @@ jobs | while IFS='|' read -r name cmd prog; do
     cmp -s "$work/$name.plain" "$work/$name.floor"
 done
 
-# hyperfine per job and sink: the tool, its floor, the straightforward version, mawk.
-median() { # csv file, row (1 = first command)
-    awk -F, -v row="$1" 'NR == row + 1 { printf "%.4f", $4 * 1000 }' "$2"
+# hyperfine per job and sink, round by round: the tool, its floor, the straightforward version,
+# mawk and the empty program; each one's median over the times of all rounds. Each round starts
+# with the empty program once more, as a lead whose times are not used: the first program a
+# new hyperfine times often runs slow for its first tens of milliseconds.
+medians() { # json files of the rounds: the five medians in ms, in command order
+    awk '
+    BEGIN { c = -1 }
+    /"command":/ { c = (c + 1) % 6; next }
+    c == 0 { next }
+    /"times":/ { in_times = 1; next }
+    in_times && /\]/ { in_times = 0; next }
+    in_times { gsub(/[ ,]/, ""); n[c]++; t[c, n[c]] = $0 * 1000 }
+    END {
+        for (k = 1; k <= 5; k++) {
+            for (i = 1; i <= n[k]; i++) v[i] = t[k, i]
+            for (i = 2; i <= n[k]; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x }
+            m = n[k] % 2 ? v[(n[k] + 1) / 2] : (v[n[k] / 2] + v[n[k] / 2 + 1]) / 2
+            printf "%s%.4f", (k > 1 ? " " : ""), m
+        }
+        print ""
+    }' "$@"
 }
 time_job() { # name cmd prog sink
     name=$1 cmd=$2 prog=$3 sink=$4
@@ -75,15 +98,20 @@ time_job() { # name cmd prog sink
     file) out=$work/out.dat ;;
     null) out=null ;;
     esac
-    hyperfine -N --style none --warmup 50 --runs "$runs" --output="$out" --export-csv "$work/$name.$sink.csv" \
-        -n tool -n floor -n plain -n mawk -n empty \
-        "$build/$tool/$tool $args" "$work/floor_$name" "$b/plain_$tool $args" "mawk '$prog'" \
-        "$b/floor_empty" >/dev/null
-    t=$(median 1 "$work/$name.$sink.csv")
-    f=$(median 2 "$work/$name.$sink.csv")
-    p=$(median 3 "$work/$name.$sink.csv")
-    m=$(median 4 "$work/$name.$sink.csv")
-    e=$(median 5 "$work/$name.$sink.csv")
+    warmup=50
+    r=1
+    while [ "$r" -le "$rounds" ]; do
+        hyperfine -N --style none --warmup "$warmup" --runs "$per_round" --output="$out" \
+            --export-json "$work/$name.$sink.$r.json" \
+            -n lead -n tool -n floor -n plain -n mawk -n empty \
+            "$b/floor_empty" "$build/$tool/$tool $args" "$work/floor_$name" "$b/plain_$tool $args" "mawk '$prog'" \
+            "$b/floor_empty" >/dev/null 2>>"$work/hyperfine.log"
+        warmup=10
+        r=$((r + 1))
+    done
+    # shellcheck disable=SC2046
+    set -- $(medians "$work/$name.$sink".*.json)
+    t=$1 f=$2 p=$3 m=$4 e=$5
     lines=$(wc -l <"$work/$name.plain")
     echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e" >>"$work/table"
 }
@@ -94,7 +122,7 @@ jobs | while IFS='|' read -r name cmd prog; do
 done
 
 echo "Veltrand benchmark: $(nproc) cores, $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)"
-echo "medians of $runs runs each, in ms; ratios against the same run's medians"
+echo "medians of $runs runs each ($rounds rounds of $per_round), in ms; ratios against the same run's medians"
 echo
 awk -F'|' '
 BEGIN {
