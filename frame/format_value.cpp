@@ -3,8 +3,8 @@
 // digit below that place is written as 0. The digits come from integer arithmetic only: the run
 // has floating-point traps live, and a library conversion would print true digits past the 18th.
 #include "frame.h"
+#include "short_line.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -47,21 +47,6 @@ inline void put_digits(char *p, u64 x, int n)
     }
     if (n)
         p[0] = static_cast<char>('0' + x);
-}
-
-// The three decimal digits of each k < 1000 in the low three bytes of its word, leading zeros
-// included.
-constexpr auto digit_triples = [] {
-    std::array<std::uint32_t, 1000> t{};
-    for (std::uint32_t k = 0; k < 1000; k++)
-        t[k] = ('0' + k / 100) | ('0' + k / 10 % 10) << 8 | ('0' + k % 10) << 16;
-    return t;
-}();
-
-// Writes the three digits of k < 1000 and one byte more, for the next store to overwrite.
-inline void put_three(char *p, u64 k)
-{
-    std::memcpy(p, &digit_triples[k], 4);
 }
 
 inline int decimal_length(u64 x)
@@ -206,56 +191,13 @@ char *lay_out(char *p, const char *dig, int nd, int e)
 
 std::size_t format_value(char *out, const char *format, real v)
 {
-    u64 bits = std::bit_cast<u64>(v);
-    u64 negative = bits >> 63;
-    u64 magnitude = bits & ~(u64(1) << 63);
-
-    // The two formats differ only in the blank flag after the "%". Signs come mixed in a
-    // column, so the sign is placed without a branch.
-    *out = negative ? '-' : ' ';
-    std::size_t sign = negative | (format[1] == ' ');
-    char *p = out + sign;
-
-    if (magnitude < std::bit_cast<u64>(1000.0)) {
-        // The width of the integer part from v itself, so that the line's length does not wait
-        // for the digits: the doubles just below 10 and 100 round to 9.999999999999998 and
-        // 99.999999999999986, so n reaches 10^16 and 10^17 only from 10 and 100 on.
-        int w = 1 + (magnitude >= std::bit_cast<u64>(10.0)) + (magnitude >= std::bit_cast<u64>(100.0));
-        // Below 1000 the 15th decimal is the rounding place: n is |v| x 10^15, rounded. A
-        // denormal (biased exponent 0) is m x 2^-1074 without the hidden bit, and zero gives 0.
-        // The rounding never reaches 1000: the largest double below it has 999.999999999999886.
-        int biased = static_cast<int>(magnitude >> 52);
-        u64 m = (magnitude & ((u64(1) << 52) - 1)) | u64(biased != 0) << 52;
-        int s = 1075 - biased - (biased == 0); // from 43 on
-        // n = m x 10^15 / 2^s rounded as shift_round does; m x 10^15 < 2^103, so from s = 104 on
-        // n is 0. The product is formed 25 bits higher, with m x 2^11 and 10^15 x 2^14, which
-        // brings bit s - 1, the half, and all above it into the high word.
-        int zeros = std::countr_zero(m) + 15;
-        if (s > 103) {
-            s = 103;
-            m = 0;
-        }
-        u64 t = static_cast<u64>((u128(m << 11) * (ten_to[15] << 14)) >> 64) >> (s - 40);
-        u64 n = (t >> 1) + (t & (u64(zeros < s - 1) | t >> 1) & 1);
-        // n in two halves of nine digits, each split by 10^6 and 10^3 with 32-bit products that do
-        // not wait for one another. The integer part is stored as a word shifted past its leading
-        // zeros; what lands after its digits is overwritten next.
-        auto high = static_cast<std::uint32_t>(n / ten_to[9]);
-        auto low = static_cast<std::uint32_t>(n - high * ten_to[9]);
-        std::uint32_t whole = high / 1000000, high3 = high / 1000;
-        std::uint32_t low6 = low / 1000000, low3 = low / 1000;
-        std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
-        std::memcpy(p, &head, 4);
-        p += w;
-        *p = '.';
-        put_three(p + 1, high3 - whole * 1000);
-        put_three(p + 4, high - high3 * 1000);
-        put_three(p + 7, low6);
-        put_three(p + 10, low3 - low6 * 1000);
-        put_three(p + 13, low - low3 * 1000);
-        p[16] = '\n';
-        return sign + static_cast<std::size_t>(w) + 17;
-    }
+    // The two formats differ only in the blank flag after the "%".
+    const bool blank = format[1] == ' ';
+    const u64 bits = std::bit_cast<u64>(v);
+    if ((bits & ~(u64(1) << 63)) < short_line_limit)
+        return put_short_line(out, bits, blank);
+    *out = bits >> 63 ? '-' : ' ';
+    char *p = out + (bits >> 63 | blank);
     p = put_large(p, bits);
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);

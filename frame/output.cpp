@@ -1,5 +1,6 @@
 // Standard output: one write a call on a terminal, otherwise whole 512-byte blocks.
 #include "frame.h"
+#include "short_line.h"
 
 #include <bit>
 #include <cerrno>
@@ -18,11 +19,11 @@ bool direct = false;
 
 // The value handed in last, not yet turned into its line: format is null when there is none.
 // Its line goes at fill, and is formed when the next value or other bytes arrive, or at the
-// flush. A value is held back only while its line cannot complete the block (fill leaves room
-// for value_line_max bytes), so every block still goes out right after the line that fills it,
-// before the tool computes its next sample, and what a fault leaves behind is unchanged: a
-// held line is in the unsent block. Forming the line later lets the processor compute the
-// next sample while it forms this one, instead of waiting for each sample's last rounding.
+// flush. A value is held back only while its line cannot complete the block, so every block
+// still goes out right after the line that fills it, before the tool computes its next
+// sample, and what a fault leaves behind is unchanged: a held line is in the unsent block.
+// Forming the line later lets the processor compute the next sample while it forms this one,
+// instead of waiting for each sample's last rounding.
 const char *held_format = nullptr;
 real held_value = 0;
 
@@ -31,7 +32,7 @@ real held_value = 0;
 // block goes out, its last line began at least output_block - value_line_max in, clear of the
 // tail moved to the front.
 std::uint64_t last_bits = 0;
-char last_blank = 0; // the format's second character; 0 before the first line
+const char *last_format = nullptr; // none before the first line
 std::size_t last_n = 0;
 const char *last_line = block;
 
@@ -99,11 +100,14 @@ void emit(const char *p, std::size_t n)
 [[gnu::always_inline]] inline std::size_t put_line(const char *format, real v)
 {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    if (bits != last_bits || format[1] != last_blank) {
-        // The memo is set before the line is formed, so that nothing lives across the call.
+    if (bits != last_bits || format != last_format) {
+        // The memo is set before the line is formed, so that nothing lives across a call.
         last_bits = bits;
-        last_blank = format[1];
-        last_n = format_value(fill, format, v);
+        last_format = format;
+        if ((bits & ~(std::uint64_t(1) << 63)) < short_line_limit)
+            last_n = put_short_line(fill, bits, format[1] == ' ');
+        else
+            last_n = format_value(fill, format, v);
     } else {
         char line[value_line_max]; // the two places overlap: all loads, then all stores
         std::memcpy(line, last_line, value_line_max);
@@ -136,7 +140,7 @@ void output_write(const char *bytes, std::size_t n)
         return;
     }
     settle();
-    last_blank = 0; // these bytes may land on the last value line
+    last_format = nullptr; // these bytes may land on the last value line
     while (n > 0) {
         std::size_t filled = static_cast<std::size_t>(fill - block);
         std::size_t room = output_block - filled;
@@ -167,8 +171,9 @@ void write_value(const char *format, real v)
         write_direct(format, v);
         return;
     }
-    // The new value is held first; the one held before is formed, then the new one at once if
-    // its line could fill the block.
+    // The new value is held first; the one held before is formed. Near the end of the block the
+    // new line's length decides: a short line, whose length the value gives, stays held while it
+    // stops short of the end; any other line is formed at once, and the block goes out when full.
     const char *earlier_format = held_format;
     const real earlier_value = held_value;
     held_format = format;
@@ -176,6 +181,10 @@ void write_value(const char *format, real v)
     if (earlier_format != nullptr)
         fill += put_line(earlier_format, earlier_value);
     if (fill + value_line_max > block + output_block) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+        if ((bits & ~(std::uint64_t(1) << 63)) < short_line_limit &&
+            fill + short_line_length(bits, format[1] == ' ') < block + output_block)
+            return;
         held_format = nullptr;
         fill += put_line(format, held_value);
         if (fill >= block + output_block)

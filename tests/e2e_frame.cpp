@@ -19,24 +19,33 @@ std::string halves(int k)
 struct probe_case {
     int lines_before;
     const char *what;
-    const char *word; // nullptr: no fault
+    const char *word;  // nullptr: no fault
+    const char *first; // a value written before the halves, or nullptr
 };
 
+const std::string hundred_million = "100000000.000000000000000\n"; // 26 bytes
+
 // 28 lines fill 504 bytes (no whole block), 29 lines one block and 10 bytes, 57 lines two
-// blocks and 2 bytes: a fault keeps only the whole blocks of a redirected run.
+// blocks and 2 bytes: a fault keeps only the whole blocks of a redirected run. After a first
+// line of 26 bytes, 27 halves end exactly at the block's end, which must go out before the
+// fault, and 26 halves stop 18 bytes short of it.
 const probe_case probe_cases[] = {
-    {0, "overflow", "Overflow"}, {1, "overflow", "Overflow"}, {28, "overflow", "Overflow"},
-    {29, "overflow", "Overflow"}, {57, "divide", "Divide by 0"}, {3, "domain", "Domain"},
-    {2, "count", "Domain"},       {2, "none", nullptr},
+    {0, "overflow", "Overflow", nullptr},   {1, "overflow", "Overflow", nullptr},
+    {28, "overflow", "Overflow", nullptr},  {29, "overflow", "Overflow", nullptr},
+    {57, "divide", "Divide by 0", nullptr}, {3, "domain", "Domain", nullptr},
+    {2, "count", "Domain", nullptr},        {2, "none", nullptr, nullptr},
+    {27, "overflow", "Overflow", "1e8"},    {26, "domain", "Domain", "1e8"},
 };
 
 TEST(FrameRun, FaultStopsAtTheFaultingOperationInEverySink)
 {
     for (const probe_case &c : probe_cases) {
-        SCOPED_TRACE(std::to_string(c.lines_before) + " " + c.what);
-        const std::vector<std::string> args = {std::to_string(c.lines_before), c.what};
+        SCOPED_TRACE(std::to_string(c.lines_before) + " " + c.what + " " + (c.first ? c.first : ""));
+        std::vector<std::string> args = {std::to_string(c.lines_before), c.what};
+        if (c.first != nullptr)
+            args.push_back(c.first);
         const int status = c.word != nullptr ? 3 : 0;
-        const std::string shown = halves(c.lines_before);
+        const std::string shown = (c.first != nullptr ? hundred_million : "") + halves(c.lines_before);
         for (sink where : {sink::terminal, sink::file, sink::pipe}) {
             SCOPED_TRACE(static_cast<int>(where));
             run_result r = run_tool(VELTRAND_PROBE, args, where);

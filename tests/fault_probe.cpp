@@ -1,5 +1,6 @@
-// A test fixture built on the frame: fault_probe K WHAT writes K lines of 0.5, then does one
-// faulting operation (overflow, domain, divide, count) or none, and writes one more line.
+// A test fixture built on the frame: fault_probe K WHAT [FIRST] writes the line of FIRST when
+// given, then K lines of 0.5, then does one faulting operation (overflow, domain, divide,
+// count) or none, and writes one more line.
 // It shows what reaches the output before a fault, and that nothing computed after it does.
 #include "frame.h"
 
@@ -7,14 +8,16 @@
 
 const char tool_name[] = "fault_probe";
 
-static const char *const usage[] = {"fault_probe K overflow|domain|divide|count|none"};
+static const char *const usage[] = {"fault_probe K overflow|domain|divide|count|none [FIRST]"};
 
 void tool_main(int argc, char **argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         show_usage(usage);
     const long k = read_long(argv[1]);
     const char *what = argv[2];
+    if (argc == 4)
+        write_value("%.15lf\n", round_real(read_real(argv[3])));
     for (long i = 0; i < k; ++i)
         write_value("%.15lf\n", 0.5);
 

@@ -1,0 +1,102 @@
+// The value line of a magnitude below 1000, nearly every line the tools write. Shared by
+// format_value and the writer, which forms these lines in place in its block without a call.
+#ifndef VELTRAND_SHORT_LINE_H
+#define VELTRAND_SHORT_LINE_H
+
+#include "frame.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+// The bits of 1000.0: a magnitude whose bits are below these has a short line.
+constexpr std::uint64_t short_line_limit = std::bit_cast<std::uint64_t>(1000.0);
+
+// The three decimal digits of each k < 1000 in the low three bytes of its word, leading zeros
+// included.
+inline constexpr auto digit_triples = [] {
+    std::array<std::uint32_t, 1000> t{};
+    for (std::uint32_t k = 0; k < 1000; k++)
+        t[k] = ('0' + k / 100) | ('0' + k / 10 % 10) << 8 | ('0' + k % 10) << 16;
+    return t;
+}();
+
+// Writes the three digits of k < 1000 and one byte more, for the next store to overwrite.
+inline void put_three(char *p, std::uint32_t k)
+{
+    std::memcpy(p, &digit_triples[k], 4);
+}
+
+// The number of digits before the point in the short line of a double of this magnitude (its
+// bits without the sign), from the value itself, so that the line's length is known before its
+// digits: the doubles just below 10 and 100 round to 9.999999999999998 and 99.999999999999986,
+// so the integer part reaches 10 and 100 only from 10 and 100 on.
+constexpr int short_line_width(std::uint64_t magnitude)
+{
+    return 1 + (magnitude >= std::bit_cast<std::uint64_t>(10.0)) + (magnitude >= std::bit_cast<std::uint64_t>(100.0));
+}
+
+// The length of the short line put_short_line writes for these bits.
+constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
+{
+    return (bits >> 63 | blank) + static_cast<std::size_t>(short_line_width(bits & ~(std::uint64_t(1) << 63))) + 17;
+}
+
+// The line of the double with these bits, whose magnitude is below 1000, into out: the sign
+// ("-", or a blank where blank is set and the value is not negative), one to three digits, the
+// point, 15 decimals and "\n". Returns its length. Writes nothing past the line.
+[[gnu::always_inline]] inline std::size_t put_short_line(char *out, std::uint64_t bits, bool blank)
+{
+    using u64 = std::uint64_t;
+    using u128 = unsigned __int128;
+    const u64 negative = bits >> 63;
+    const u64 magnitude = bits & ~(u64(1) << 63);
+
+    // Signs come mixed in a column, so the sign is placed without a branch.
+    *out = negative ? '-' : ' ';
+    const std::size_t sign = negative | blank;
+    char *p = out + sign;
+
+    const int w = short_line_width(magnitude);
+
+    // The 15th decimal is the rounding place: n is |v| x 10^15 = m x 10^15 / 2^s, rounded to
+    // nearest with ties to even. m x 10^15 < 2^103, so from s = 104 on n is 0; that takes in
+    // every denormal and zero, so m can carry the hidden bit unconditionally. The rounding
+    // never reaches 1000: the largest double below it has 999.999999999999886.
+    const int biased = static_cast<int>(magnitude >> 52);
+    u64 m = (magnitude & ((u64(1) << 52) - 1)) | u64(1) << 52;
+    int s = 1075 - biased; // from 43 on
+    if (s > 103) {
+        s = 103;
+        m = 0;
+    }
+    // The product is formed 25 bits higher, with m x 2^11 and 10^15 x 2^14, which brings bit
+    // s - 1, the half, and all above it into the high word. Below the half, m x 10^15 has
+    // countr_zero(m) + 15 trailing zero bits: the half is a tie when they reach it.
+    constexpr u64 ten_to_15 = 1000000000000000;
+    const u64 t = static_cast<u64>((u128(m << 11) * (ten_to_15 << 14)) >> 64) >> (s - 40);
+    const u64 above = std::countr_zero(m) + 15 < s - 1;
+    const u64 n = (t >> 1) + (t & (above | t >> 1) & 1);
+
+    // n in two halves of nine digits, each split by 10^6 and 10^3 with 32-bit products that do
+    // not wait for one another. The integer part is stored as a word shifted past its leading
+    // zeros; what lands after its digits is overwritten next.
+    const auto high = static_cast<std::uint32_t>(n / 1000000000);
+    const auto low = static_cast<std::uint32_t>(n - u64(high) * 1000000000);
+    const std::uint32_t whole = high / 1000000, high3 = high / 1000;
+    const std::uint32_t low6 = low / 1000000, low3 = low / 1000;
+    const std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
+    std::memcpy(p, &head, 4);
+    p += w;
+    *p = '.';
+    put_three(p + 1, high3 - whole * 1000);
+    put_three(p + 4, high - high3 * 1000);
+    put_three(p + 7, low6);
+    put_three(p + 10, low3 - low6 * 1000);
+    put_three(p + 13, low - low3 * 1000);
+    p[16] = '\n';
+    return sign + static_cast<std::size_t>(w) + 17;
+}
+
+#endif
