@@ -22,16 +22,22 @@ bool direct = false;
 // flush. A value is held back only while its line cannot complete the block, so every block
 // still goes out right after the line that fills it, before the tool computes its next
 // sample, and what a fault leaves behind is unchanged: a held line is in the unsent block.
-// Forming the line later lets the processor compute the next sample while it forms this one,
-// instead of waiting for each sample's last rounding.
+// The line is formed inside the next call, from a value that is long known, so its digits
+// no longer wait on each sample's last rounding and the processor overlaps them with the next
+// sample's arithmetic.
 const char *held_format = nullptr;
 real held_value = 0;
+// A value held with no look at its length must not be able to fill the block: every line is
+// shorter than value_line_max (the longest, an exponent form with its sign, has 48 bytes).
+static_assert(value_line_max > 48);
 
 // The last value line and what it was formed from: plateaus repeat one value thousands of times.
 // The line stays where it was written, at last_line, and a repeat copies it from there: when a
 // block goes out, its last line began at least output_block - value_line_max in, clear of the
 // tail moved to the front.
 std::uint64_t last_bits = 0;
+// The format is compared by its address: the tools pass their format texts as literals, and
+// the same text at another address is only formed again.
 const char *last_format = nullptr; // none before the first line
 std::size_t last_n = 0;
 const char *last_line = block;
