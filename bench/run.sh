@@ -157,4 +157,10 @@ function check(text, ok) { printf "  %s  %s\n", ok ? "met   " : "MISSED", text }
 echo
 echo "micro-benchmarks (ns a call):"
 "$b/bench_frame" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.2 2>/dev/null | awk '/_median/ { printf "  %-32s %8.1f ns\n", $1, $2 }'
+    --benchmark_min_time=0.2 2>/dev/null | awk '
+/_median/ { printf "  %-32s %8.1f ns\n", $1, $2 }
+/^bm_write_value_below_1e3_median/ { w = $2 }
+END {
+    # The whole per-value path of the writer, the 512-byte writes to /dev/null included.
+    printf "\n  %s  write_value below 1000 %.1f ns a value (at most 30 ns)\n", w <= 30 ? "met   " : "MISSED", w
+}'

@@ -34,7 +34,10 @@ inline void put_three(char *p, std::uint32_t k)
 // so the integer part reaches 10 and 100 only from 10 and 100 on.
 constexpr int short_line_width(std::uint64_t magnitude)
 {
-    return 1 + (magnitude >= std::bit_cast<std::uint64_t>(10.0)) + (magnitude >= std::bit_cast<std::uint64_t>(100.0));
+    // The differences are negative, their top bits set, from 10 and 100 on: a width without a
+    // branch, since the widths in a column often change from line to line.
+    constexpr std::uint64_t ten = std::bit_cast<std::uint64_t>(10.0), hundred = std::bit_cast<std::uint64_t>(100.0);
+    return static_cast<int>(1 + ((ten - 1 - magnitude) >> 63) + ((hundred - 1 - magnitude) >> 63));
 }
 
 // The length of the short line put_short_line writes for these bits.
