@@ -194,7 +194,7 @@ std::size_t format_value(char *out, const char *format, real v)
     // The two formats differ only in the blank flag after the "%".
     const bool blank = format[1] == ' ';
     const u64 bits = std::bit_cast<u64>(v);
-    if ((bits & ~(u64(1) << 63)) < short_line_limit)
+    if (has_short_line(bits))
         return put_short_line(out, bits, blank);
     *out = bits >> 63 ? '-' : ' ';
     char *p = out + (bits >> 63 | blank);

@@ -110,7 +110,7 @@ void emit(const char *p, std::size_t n)
         // The memo is set before the line is formed, so that nothing lives across a call.
         last_bits = bits;
         last_format = format;
-        if ((bits & ~(std::uint64_t(1) << 63)) < short_line_limit)
+        if (has_short_line(bits))
             last_n = put_short_line(fill, bits, format[1] == ' ');
         else
             last_n = format_value(fill, format, v);
@@ -188,7 +188,7 @@ void write_value(const char *format, real v)
         fill += put_line(earlier_format, earlier_value);
     if (fill + value_line_max > block + output_block) {
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-        if ((bits & ~(std::uint64_t(1) << 63)) < short_line_limit &&
+        if (has_short_line(bits) &&
             fill + short_line_length(bits, format[1] == ' ') < block + output_block)
             return;
         held_format = nullptr;

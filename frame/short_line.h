@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstring>
 
-// The bits of 1000.0: a magnitude whose bits are below these has a short line.
-constexpr std::uint64_t short_line_limit = std::bit_cast<std::uint64_t>(1000.0);
+// Whether the double with these bits has a short line: a magnitude below 1000.
+constexpr bool has_short_line(std::uint64_t bits)
+{
+    return (bits & ~(std::uint64_t(1) << 63)) < std::bit_cast<std::uint64_t>(1000.0);
+}
 
 // The three decimal digits of each k < 1000 in the low three bytes of its word, leading zeros
 // included.
