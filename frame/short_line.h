@@ -49,22 +49,38 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
     return (bits >> 63 | blank) + static_cast<std::size_t>(short_line_width(bits & ~(std::uint64_t(1) << 63))) + 17;
 }
 
-// The line of the double with these bits, whose magnitude is below 1000, into out: the sign
-// ("-", or a blank where blank is set and the value is not negative), one to three digits, the
-// point, 15 decimals and "\n". Returns its length. Writes nothing past the line.
-[[gnu::always_inline]] inline std::size_t put_short_line(char *out, std::uint64_t bits, bool blank)
+// Stores the line from its parts: the sign ("-", or a blank where blank is set and the value is
+// not negative), the integer part whole of w digits, the point, the five triples of decimals and
+// "\n". Returns its length. Writes nothing past the line.
+[[gnu::always_inline]] inline std::size_t store_short_line(char *out, std::uint64_t negative, bool blank, int w,
+                                                           std::uint32_t whole, std::uint32_t t1, std::uint32_t t2,
+                                                           std::uint32_t t3, std::uint32_t t4, std::uint32_t t5)
 {
-    using u64 = std::uint64_t;
-    using u128 = unsigned __int128;
-    const u64 negative = bits >> 63;
-    const u64 magnitude = bits & ~(u64(1) << 63);
-
     // Signs come mixed in a column, so the sign is placed without a branch.
     *out = negative ? '-' : ' ';
     const std::size_t sign = negative | blank;
     char *p = out + sign;
+    // The integer part is stored as a word shifted past its leading zeros; what lands after its
+    // digits is overwritten next.
+    const std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
+    std::memcpy(p, &head, 4);
+    p += w;
+    *p = '.';
+    put_three(p + 1, t1);
+    put_three(p + 4, t2);
+    put_three(p + 7, t3);
+    put_three(p + 10, t4);
+    put_three(p + 13, t5);
+    p[16] = '\n';
+    return sign + static_cast<std::size_t>(w) + 17;
+}
 
-    const int w = short_line_width(magnitude);
+// The short line of any magnitude below 1000, from n = |v| x 10^15 as one integer.
+[[gnu::noinline]] inline std::size_t put_short_line_scaled(char *out, std::uint64_t bits, bool blank)
+{
+    using u64 = std::uint64_t;
+    using u128 = unsigned __int128;
+    const u64 magnitude = bits & ~(u64(1) << 63);
 
     // The 15th decimal is the rounding place: n is |v| x 10^15 = m x 10^15 / 2^s, rounded to
     // nearest with ties to even. m x 10^15 < 2^103, so from s = 104 on n is 0; that takes in
@@ -86,23 +102,53 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
     const u64 n = (t >> 1) + (t & (above | t >> 1) & 1);
 
     // n in two halves of nine digits, each split by 10^6 and 10^3 with 32-bit products that do
-    // not wait for one another. The integer part is stored as a word shifted past its leading
-    // zeros; what lands after its digits is overwritten next.
+    // not wait for one another.
     const auto high = static_cast<std::uint32_t>(n / 1000000000);
     const auto low = static_cast<std::uint32_t>(n - u64(high) * 1000000000);
     const std::uint32_t whole = high / 1000000, high3 = high / 1000;
     const std::uint32_t low6 = low / 1000000, low3 = low / 1000;
-    const std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
-    std::memcpy(p, &head, 4);
-    p += w;
-    *p = '.';
-    put_three(p + 1, high3 - whole * 1000);
-    put_three(p + 4, high - high3 * 1000);
-    put_three(p + 7, low6);
-    put_three(p + 10, low3 - low6 * 1000);
-    put_three(p + 13, low - low3 * 1000);
-    p[16] = '\n';
-    return sign + static_cast<std::size_t>(w) + 17;
+    return store_short_line(out, bits >> 63, blank, short_line_width(magnitude), whole, high3 - whole * 1000,
+                            high - high3 * 1000, low6, low3 - low6 * 1000, low - low3 * 1000);
+}
+
+// The next three decimals of the 64-bit binary fraction f, which keeps what is left: the high
+// and low words of f x 1000, which is exact.
+[[gnu::always_inline]] inline std::uint32_t next_three(std::uint64_t &f)
+{
+    const unsigned __int128 x = static_cast<unsigned __int128>(f) * 1000;
+    f = static_cast<std::uint64_t>(x);
+    return static_cast<std::uint32_t>(x >> 64);
+}
+
+// The line of the double with these bits, whose magnitude is below 1000, into out: the sign,
+// one to three digits, the point, 15 decimals and "\n". Returns its length. Writes nothing past
+// the line.
+[[gnu::always_inline]] inline std::size_t put_short_line(char *out, std::uint64_t bits, bool blank)
+{
+    using u64 = std::uint64_t;
+    const u64 magnitude = bits & ~(u64(1) << 63);
+
+    // From 2^-11 on, |v| = m / 2^s with s at most 63, so its fraction is exactly the 64-bit
+    // binary fraction f below, and each product f x 1000 is exact: its high word is the next
+    // three decimals and its low word the fraction left. What is left after the 15th decimal
+    // rounds it, to nearest with ties to even. Smaller magnitudes, and the rare lines whose
+    // rounding carries past the last three decimals, take the longer way.
+    constexpr u64 low_end = std::bit_cast<u64>(0x1p-11), high_end = std::bit_cast<u64>(1000.0);
+    if (magnitude - low_end >= high_end - low_end) [[unlikely]]
+        return put_short_line_scaled(out, bits, blank);
+    const int s = 1075 - static_cast<int>(magnitude >> 52); // 43 to 63
+    const u64 m = (magnitude & ((u64(1) << 52) - 1)) | u64(1) << 52;
+    u64 f = m << (64 - s);
+    const std::uint32_t t1 = next_three(f), t2 = next_three(f), t3 = next_three(f), t4 = next_three(f);
+    std::uint32_t t5 = next_three(f);
+    // Rounds up where f is above a half, or exactly a half after an odd decimal: then f plus
+    // a half less one, plus the last decimal's parity, carries out of the word.
+    const u64 rest = f + ((u64(1) << 63) - 1) + (t5 & 1);
+    t5 += rest < f;
+    if (t5 == 1000) [[unlikely]]
+        return put_short_line_scaled(out, bits, blank);
+    return store_short_line(out, bits >> 63, blank, short_line_width(magnitude), static_cast<std::uint32_t>(m >> s), t1,
+                            t2, t3, t4, t5);
 }
 
 #endif

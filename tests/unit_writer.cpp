@@ -98,7 +98,14 @@ TEST(FormatValue, RoundsAtTheFifteenthDecimalBelowAThousand)
         {0x1p-16, plain, "0.000015258789062\n"},
         {0x3p-16, plain, "0.000045776367188\n"},
         {1000 - 0x1p-16, plain, "999.999984741210938\n"},
-        // Carries through a run of 9s into the units.
+        {1 + 0x1p-16, plain, "1.000015258789062\n"},
+        {1 + 0x3p-16, plain, "1.000045776367188\n"},
+        // Either side of 2^-11, where the decimals stop fitting one 64-bit fraction.
+        {0x1p-11, plain, "0.000488281250000\n"},
+        {from_bits(0x3f3fffffffffffff), plain, "0.000488281250000\n"},
+        // Carries out of the last three decimals, and through a run of 9s into the units.
+        {0.4999999999999999, plain, "0.500000000000000\n"},
+        {0.0009999999999999996, blank, " 0.001000000000000\n"},
         {0.9999999999999999, plain, "1.000000000000000\n"},
         {from_bits(0x3fefffffffffffff), blank, " 1.000000000000000\n"},
     };
