@@ -110,8 +110,8 @@ void emit(const char *p, std::size_t n)
         // The memo is set before the line is formed, so that nothing lives across a call.
         last_bits = bits;
         last_format = format;
-        if (has_short_line(bits))
-            last_n = put_short_line(fill, bits, format[1] == ' ');
+        if (has_fraction_line(bits))
+            last_n = put_fraction_line(fill, bits, format[1] == ' ');
         else
             last_n = format_value(fill, format, v);
     } else {

@@ -49,38 +49,23 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
     return (bits >> 63 | blank) + static_cast<std::size_t>(short_line_width(bits & ~(std::uint64_t(1) << 63))) + 17;
 }
 
-// Stores the line from its parts: the sign ("-", or a blank where blank is set and the value is
-// not negative), the integer part whole of w digits, the point, the five triples of decimals and
-// "\n". Returns its length. Writes nothing past the line.
-[[gnu::always_inline]] inline std::size_t store_short_line(char *out, std::uint64_t negative, bool blank, int w,
-                                                           std::uint32_t whole, std::uint32_t t1, std::uint32_t t2,
-                                                           std::uint32_t t3, std::uint32_t t4, std::uint32_t t5)
-{
-    // Signs come mixed in a column, so the sign is placed without a branch.
-    *out = negative ? '-' : ' ';
-    const std::size_t sign = negative | blank;
-    char *p = out + sign;
-    // The integer part is stored as a word shifted past its leading zeros; what lands after its
-    // digits is overwritten next.
-    const std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
-    std::memcpy(p, &head, 4);
-    p += w;
-    *p = '.';
-    put_three(p + 1, t1);
-    put_three(p + 4, t2);
-    put_three(p + 7, t3);
-    put_three(p + 10, t4);
-    put_three(p + 13, t5);
-    p[16] = '\n';
-    return sign + static_cast<std::size_t>(w) + 17;
-}
-
-// The short line of any magnitude below 1000, from n = |v| x 10^15 as one integer.
+// The line of the double with these bits, whose magnitude is below 1000, into out: the sign
+// ("-", or a blank where blank is set and the value is not negative), one to three digits, the
+// point, 15 decimals and "\n". Returns its length. Writes nothing past the line. This way takes
+// any such magnitude, from n = |v| x 10^15 as one integer.
 [[gnu::noinline]] inline std::size_t put_short_line_scaled(char *out, std::uint64_t bits, bool blank)
 {
     using u64 = std::uint64_t;
     using u128 = unsigned __int128;
+    const u64 negative = bits >> 63;
     const u64 magnitude = bits & ~(u64(1) << 63);
+
+    // Signs come mixed in a column, so the sign is placed without a branch.
+    *out = negative ? '-' : ' ';
+    const std::size_t sign = negative | blank;
+    char *p = out + sign;
+
+    const int w = short_line_width(magnitude);
 
     // The 15th decimal is the rounding place: n is |v| x 10^15 = m x 10^15 / 2^s, rounded to
     // nearest with ties to even. m x 10^15 < 2^103, so from s = 104 on n is 0; that takes in
@@ -102,13 +87,23 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
     const u64 n = (t >> 1) + (t & (above | t >> 1) & 1);
 
     // n in two halves of nine digits, each split by 10^6 and 10^3 with 32-bit products that do
-    // not wait for one another.
+    // not wait for one another. The integer part is stored as a word shifted past its leading
+    // zeros; what lands after its digits is overwritten next.
     const auto high = static_cast<std::uint32_t>(n / 1000000000);
     const auto low = static_cast<std::uint32_t>(n - u64(high) * 1000000000);
     const std::uint32_t whole = high / 1000000, high3 = high / 1000;
     const std::uint32_t low6 = low / 1000000, low3 = low / 1000;
-    return store_short_line(out, bits >> 63, blank, short_line_width(magnitude), whole, high3 - whole * 1000,
-                            high - high3 * 1000, low6, low3 - low6 * 1000, low - low3 * 1000);
+    const std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
+    std::memcpy(p, &head, 4);
+    p += w;
+    *p = '.';
+    put_three(p + 1, high3 - whole * 1000);
+    put_three(p + 4, high - high3 * 1000);
+    put_three(p + 7, low6);
+    put_three(p + 10, low3 - low6 * 1000);
+    put_three(p + 13, low - low3 * 1000);
+    p[16] = '\n';
+    return sign + static_cast<std::size_t>(w) + 17;
 }
 
 // The next three decimals of the 64-bit binary fraction f, which keeps what is left: the high
@@ -120,35 +115,63 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
     return static_cast<std::uint32_t>(x >> 64);
 }
 
-// The line of the double with these bits, whose magnitude is below 1000, into out: the sign,
-// one to three digits, the point, 15 decimals and "\n". Returns its length. Writes nothing past
-// the line.
-[[gnu::always_inline]] inline std::size_t put_short_line(char *out, std::uint64_t bits, bool blank)
+// Whether the short line of the double with these bits comes from one 64-bit fraction: from
+// 2^-11 on, |v| = m / 2^s with s at most 63, so the bits of its fractional part fit one word.
+// Nearly every line the tools write has such a magnitude, from 2^-11 to below 1000.
+constexpr bool has_fraction_line(std::uint64_t bits)
+{
+    constexpr std::uint64_t low_end = std::bit_cast<std::uint64_t>(0x1p-11), high_end = std::bit_cast<std::uint64_t>(1000.0);
+    return (bits & ~(std::uint64_t(1) << 63)) - low_end < high_end - low_end;
+}
+
+// The short line of a double with has_fraction_line, into out; returns its length. The fraction
+// f is exact, and so is each product f x 1000: its high word is the next three decimals and its
+// low word the fraction left. What is left after the 15th decimal rounds the line, to nearest
+// with ties to even; the rare line whose rounding carries past its last three decimals is formed
+// again the scaled way. Each part is stored as soon as it is known.
+[[gnu::always_inline]] inline std::size_t put_fraction_line(char *out, std::uint64_t bits, bool blank)
 {
     using u64 = std::uint64_t;
+    const u64 negative = bits >> 63;
     const u64 magnitude = bits & ~(u64(1) << 63);
-
-    // From 2^-11 on, |v| = m / 2^s with s at most 63, so its fraction is exactly the 64-bit
-    // binary fraction f below, and each product f x 1000 is exact: its high word is the next
-    // three decimals and its low word the fraction left. What is left after the 15th decimal
-    // rounds it, to nearest with ties to even. Smaller magnitudes, and the rare lines whose
-    // rounding carries past the last three decimals, take the longer way.
-    constexpr u64 low_end = std::bit_cast<u64>(0x1p-11), high_end = std::bit_cast<u64>(1000.0);
-    if (magnitude - low_end >= high_end - low_end) [[unlikely]]
-        return put_short_line_scaled(out, bits, blank);
     const int s = 1075 - static_cast<int>(magnitude >> 52); // 43 to 63
     const u64 m = (magnitude & ((u64(1) << 52) - 1)) | u64(1) << 52;
+    const int w = short_line_width(magnitude);
+
+    // Signs come mixed in a column, so the sign is placed without a branch. The integer part is
+    // stored as a word shifted past its leading zeros; what lands after its digits is
+    // overwritten next.
+    *out = negative ? '-' : ' ';
+    const std::size_t sign = negative | blank;
+    char *p = out + sign;
+    const std::uint32_t head = digit_triples[m >> s] >> 8 * (3 - w);
+    std::memcpy(p, &head, 4);
+    p += w;
+    *p = '.';
     u64 f = m << (64 - s);
-    const std::uint32_t t1 = next_three(f), t2 = next_three(f), t3 = next_three(f), t4 = next_three(f);
-    std::uint32_t t5 = next_three(f);
+    put_three(p + 1, next_three(f));
+    put_three(p + 4, next_three(f));
+    put_three(p + 7, next_three(f));
+    put_three(p + 10, next_three(f));
+    std::uint32_t last = next_three(f);
     // Rounds up where f is above a half, or exactly a half after an odd decimal: then f plus
     // a half less one, plus the last decimal's parity, carries out of the word.
-    const u64 rest = f + ((u64(1) << 63) - 1) + (t5 & 1);
-    t5 += rest < f;
-    if (t5 == 1000) [[unlikely]]
+    const u64 rest = f + ((u64(1) << 63) - 1) + (last & 1);
+    last += rest < f;
+    if (last == 1000) [[unlikely]]
         return put_short_line_scaled(out, bits, blank);
-    return store_short_line(out, bits >> 63, blank, short_line_width(magnitude), static_cast<std::uint32_t>(m >> s), t1,
-                            t2, t3, t4, t5);
+    put_three(p + 13, last);
+    p[16] = '\n';
+    return sign + static_cast<std::size_t>(w) + 17;
+}
+
+// The short line of the double with these bits, whose magnitude is below 1000, by the shorter
+// way where it applies.
+inline std::size_t put_short_line(char *out, std::uint64_t bits, bool blank)
+{
+    if (has_fraction_line(bits)) [[likely]]
+        return put_fraction_line(out, bits, blank);
+    return put_short_line_scaled(out, bits, blank);
 }
 
 #endif
