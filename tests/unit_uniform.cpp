@@ -131,7 +131,8 @@ TEST(Uniform, ZeroIsAFixedPoint)
 
 // The whole period from seed 1, walked in pieces that start at states computed by modular
 // powers: every state stays in 1 … 2^31 − 2, none returns to 1 early, and the last piece ends
-// on 1 after exactly 2^31 − 2 steps. The pieces run as separate tests.
+// on 1 after exactly 2^31 − 2 steps. The period takes every state but 0 once, so checking each
+// step's value checks the quotient for all of them. The pieces run as separate tests.
 class UniformPeriod : public ::testing::TestWithParam<int> {};
 
 constexpr int period_pieces = 16;
@@ -143,11 +144,14 @@ TEST_P(UniformPeriod, WalksThePeriodWithoutAnEarlyReturn)
     const std::int64_t last = period * (GetParam() + 1) / period_pieces;
     std::int32_t seed = state_after(first);
     for (std::int64_t n = first + 1; n < last; ++n) {
-        uniform_next(seed);
+        const extended u = uniform_next(seed);
         if (seed <= 1 || seed > 2147483646)
             FAIL() << "state " << seed << " after " << n << " steps";
+        if (u != quotient(seed))
+            FAIL() << "value of state " << seed;
     }
-    uniform_next(seed);
+    const extended u = uniform_next(seed);
+    EXPECT_EQ(u, quotient(seed));
     EXPECT_EQ(seed, state_after(last));
     if (last == period)
         EXPECT_EQ(seed, 1);
