@@ -90,6 +90,18 @@ medians() { # json files of the rounds: the five medians in ms, in command order
         print ""
     }' "$@"
 }
+# The tool's median over its floor's within each round, as the lowest, middle and highest of the
+# rounds: how far the machine's load moved that ratio during the run.
+round_ratios() { # json files of the rounds
+    for f in "$@"; do
+        medians "$f"
+    done | awk '
+    { r[++n] = $1 / $2 }
+    END {
+        for (i = 2; i <= n; i++) { x = r[i]; for (j = i - 1; j >= 1 && r[j] > x; j--) r[j + 1] = r[j]; r[j + 1] = x }
+        printf "%.2f %.2f %.2f", r[1], n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2, r[n]
+    }'
+}
 time_job() { # name cmd prog sink
     name=$1 cmd=$2 prog=$3 sink=$4
     tool=${cmd%% *}
@@ -113,7 +125,7 @@ time_job() { # name cmd prog sink
     set -- $(medians "$work/$name.$sink".*.json)
     t=$1 f=$2 p=$3 m=$4 e=$5
     lines=$(wc -l <"$work/$name.plain")
-    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e" >>"$work/table"
+    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e|$(round_ratios "$work/$name.$sink".*.json)" >>"$work/table"
 }
 jobs | while IFS='|' read -r name cmd prog; do
     for sink in file null; do
@@ -135,7 +147,7 @@ BEGIN {
     printf "| %-26s | %-4s | %5d | %7.3f | %7.2fx | %7.2fx | %9.2fx | %7.2fx | %8.3f | %8.3f |\n",
         $1, $2, $3, $4, $4 / $8, $4 / $5, $6 / $4, $7 / $4, $6, $7
     key = $1 " " $2
-    tool[key] = $4; floor[key] = $5; plain[key] = $6; mawk[key] = $7; empty[key] = $8
+    tool[key] = $4; floor[key] = $5; plain[key] = $6; mawk[key] = $7; empty[key] = $8; rounds[key] = $9
 }
 END {
     print ""
@@ -145,7 +157,8 @@ END {
     n = split("pulsix 1 -1 32767 32767 0|rampix 1 100 100 32767|noisix 0 1 32767 1", big, "|")
     for (i = 1; i <= n; i++) {
         k = big[i] " file"
-        check(sprintf("%s to a file %.2fx its 512-byte floor (at most 1.5x)", big[i], tool[k] / floor[k]), tool[k] / floor[k] <= 1.5)
+        split(rounds[k], r, " ")
+        check(sprintf("%s to a file %.2fx its 512-byte floor (at most 1.5x; rounds %.2f to %.2f, middle %.2f)", big[i], tool[k] / floor[k], r[1], r[3], r[2]), tool[k] / floor[k] <= 1.5)
     }
     k = "cyclix 0 1 32767 file"
     check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than the straightforward version (at least 2x)", plain[k] / tool[k]), plain[k] / tool[k] >= 2)
