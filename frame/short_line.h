@@ -115,9 +115,10 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
     return static_cast<std::uint32_t>(x >> 64);
 }
 
-// Whether the short line of the double with these bits comes from one 64-bit fraction: from
-// 2^-11 on, |v| = m / 2^s with s at most 63, so the bits of its fractional part fit one word.
-// Nearly every line the tools write has such a magnitude, from 2^-11 to below 1000.
+// Whether the short line of the double with these bits is formed from one 64-bit fraction: a
+// magnitude from 2^-11 to below 1000, nearly every line the tools write. There |v| = m / 2^s
+// with s from 43 to 63, which keeps both shifts below in range: m >> s for the integer part and
+// m << (64 - s) for the fraction.
 constexpr bool has_fraction_line(std::uint64_t bits)
 {
     constexpr std::uint64_t low_end = std::bit_cast<std::uint64_t>(0x1p-11), high_end = std::bit_cast<std::uint64_t>(1000.0);

@@ -9,11 +9,11 @@
 
 // q = s / (2^31 − 1) for a state s in 0 … 2^31 − 2, rounded once to extended precision, without
 // a division, the slowest step of a sample. Since 1 / (2^31 − 1) = 2^-31 + 2^-62 + 2^-93 + …,
-// q is s·(2^-31 + 2^-62), exact in extended (31 bits times 32), plus the rest q·2^-62. The rest
-// is taken as s·(2^-93 + 2^-124), whose factor is the double nearest to 2^-62 / (2^31 − 1): it
-// is off by less than 2^-113·q. The one rounding of the sum still gives q rounded, because q, a
-// fraction whose denominator is the odd modulus, lies at least 2^-96·q away from every halfway
-// point between two extended values.
+// q is s·(2^-31 + 2^-62) plus the rest q·2^-62. The rest is taken as s·(2^-93 + 2^-124); both
+// products are exact in extended (31 bits times 32), so the sum misses only the series from
+// 2^-155 on, q·2^-124. Its one rounding still gives q rounded, because q, a fraction whose
+// denominator is the odd modulus, lies more than 2^-96·q away from every halfway point between
+// two extended values.
 inline extended quotient_by_modulus(std::int32_t s)
 {
     const extended x = s;
@@ -21,8 +21,7 @@ inline extended quotient_by_modulus(std::int32_t s)
 }
 
 // Advances seed to 16807·seed mod (2^31 − 1), the non-negative residue, in 0 … 2^31 − 2, and
-// returns the new state divided by 2147483647 in extended precision, unrounded: the quotient
-// rounded once to the extended format, to nearest.
+// returns the new state divided by 2147483647 in extended precision, not rounded to a double.
 //
 // Schrage's decomposition (k = s rem 127773, j = s quo 127773, 16807·k − 2836·j, lifted by the
 // modulus when negative) gives this residue for every 32-bit seed within 32-bit arithmetic. The

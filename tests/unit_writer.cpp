@@ -100,7 +100,7 @@ TEST(FormatValue, RoundsAtTheFifteenthDecimalBelowAThousand)
         {1000 - 0x1p-16, plain, "999.999984741210938\n"},
         {1 + 0x1p-16, plain, "1.000015258789062\n"},
         {1 + 0x3p-16, plain, "1.000045776367188\n"},
-        // Either side of 2^-11, where the decimals stop fitting one 64-bit fraction.
+        // Either side of 2^-11, where the lines change from the scaled way to the fraction.
         {0x1p-11, plain, "0.000488281250000\n"},
         {from_bits(0x3f3fffffffffffff), plain, "0.000488281250000\n"},
         // Carries out of the last three decimals, and through a run of 9s into the units.
