@@ -1,5 +1,6 @@
 // The value line of a magnitude below 1000, nearly every line the tools write. Shared by
-// format_value and the writer, which forms these lines in place in its block without a call.
+// format_value and the writer, which forms nearly all of these lines in place in its block
+// without a call.
 #ifndef VELTRAND_SHORT_LINE_H
 #define VELTRAND_SHORT_LINE_H
 
