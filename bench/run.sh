@@ -129,6 +129,9 @@ time_job() { # name cmd prog sink
 }
 jobs | while IFS='|' read -r name cmd prog; do
     for sink in file null; do
+        # What the build and the jobs before wrote is flushed first, so that its writeback does
+        # not fall on this job's file writes.
+        sync
         time_job "$name" "$cmd" "$prog" "$sink"
     done
 done
