@@ -50,6 +50,24 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
     return (bits >> 63 | blank) + static_cast<std::size_t>(short_line_width(bits & ~(std::uint64_t(1) << 63))) + 17;
 }
 
+// Places the start of a short line: the sign ("-", or a blank where blank is set and the value
+// is not negative), the integer part whole of w digits and the point. Returns where the point
+// is; the 15 decimals and "\n" follow it, so the line ends 17 bytes on.
+[[gnu::always_inline]] inline char *put_short_head(char *out, std::uint64_t negative, bool blank, int w,
+                                                   std::uint32_t whole)
+{
+    // Signs come mixed in a column, so the sign is placed without a branch. The integer part is
+    // stored as a word shifted past its leading zeros; what lands after its digits is
+    // overwritten next.
+    *out = negative ? '-' : ' ';
+    char *p = out + (negative | blank);
+    const std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
+    std::memcpy(p, &head, 4);
+    p += w;
+    *p = '.';
+    return p;
+}
+
 // The line of the double with these bits, whose magnitude is below 1000, into out: the sign
 // ("-", or a blank where blank is set and the value is not negative), one to three digits, the
 // point, 15 decimals and "\n". Returns its length. Writes nothing past the line. This way takes
@@ -58,15 +76,7 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
 {
     using u64 = std::uint64_t;
     using u128 = unsigned __int128;
-    const u64 negative = bits >> 63;
     const u64 magnitude = bits & ~(u64(1) << 63);
-
-    // Signs come mixed in a column, so the sign is placed without a branch.
-    *out = negative ? '-' : ' ';
-    const std::size_t sign = negative | blank;
-    char *p = out + sign;
-
-    const int w = short_line_width(magnitude);
 
     // The 15th decimal is the rounding place: n is |v| x 10^15 = m x 10^15 / 2^s, rounded to
     // nearest with ties to even. m x 10^15 < 2^103, so from s = 104 on n is 0; that takes in
@@ -88,23 +98,19 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
     const u64 n = (t >> 1) + (t & (above | t >> 1) & 1);
 
     // n in two halves of nine digits, each split by 10^6 and 10^3 with 32-bit products that do
-    // not wait for one another. The integer part is stored as a word shifted past its leading
-    // zeros; what lands after its digits is overwritten next.
+    // not wait for one another.
     const auto high = static_cast<std::uint32_t>(n / 1000000000);
     const auto low = static_cast<std::uint32_t>(n - u64(high) * 1000000000);
     const std::uint32_t whole = high / 1000000, high3 = high / 1000;
     const std::uint32_t low6 = low / 1000000, low3 = low / 1000;
-    const std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
-    std::memcpy(p, &head, 4);
-    p += w;
-    *p = '.';
+    char *p = put_short_head(out, bits >> 63, blank, short_line_width(magnitude), whole);
     put_three(p + 1, high3 - whole * 1000);
     put_three(p + 4, high - high3 * 1000);
     put_three(p + 7, low6);
     put_three(p + 10, low3 - low6 * 1000);
     put_three(p + 13, low - low3 * 1000);
     p[16] = '\n';
-    return sign + static_cast<std::size_t>(w) + 17;
+    return static_cast<std::size_t>(p - out) + 17;
 }
 
 // The next three decimals of the 64-bit binary fraction f, which keeps what is left: the high
@@ -134,22 +140,10 @@ constexpr bool has_fraction_line(std::uint64_t bits)
 [[gnu::always_inline]] inline std::size_t put_fraction_line(char *out, std::uint64_t bits, bool blank)
 {
     using u64 = std::uint64_t;
-    const u64 negative = bits >> 63;
     const u64 magnitude = bits & ~(u64(1) << 63);
     const int s = 1075 - static_cast<int>(magnitude >> 52); // 43 to 63
     const u64 m = (magnitude & ((u64(1) << 52) - 1)) | u64(1) << 52;
-    const int w = short_line_width(magnitude);
-
-    // Signs come mixed in a column, so the sign is placed without a branch. The integer part is
-    // stored as a word shifted past its leading zeros; what lands after its digits is
-    // overwritten next.
-    *out = negative ? '-' : ' ';
-    const std::size_t sign = negative | blank;
-    char *p = out + sign;
-    const std::uint32_t head = digit_triples[m >> s] >> 8 * (3 - w);
-    std::memcpy(p, &head, 4);
-    p += w;
-    *p = '.';
+    char *p = put_short_head(out, bits >> 63, blank, short_line_width(magnitude), static_cast<std::uint32_t>(m >> s));
     u64 f = m << (64 - s);
     put_three(p + 1, next_three(f));
     put_three(p + 4, next_three(f));
@@ -164,7 +158,7 @@ constexpr bool has_fraction_line(std::uint64_t bits)
         return put_short_line_scaled(out, bits, blank);
     put_three(p + 13, last);
     p[16] = '\n';
-    return sign + static_cast<std::size_t>(w) + 17;
+    return static_cast<std::size_t>(p - out) + 17;
 }
 
 // The short line of the double with these bits, whose magnitude is below 1000, by the shorter
