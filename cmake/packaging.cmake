@@ -1,11 +1,13 @@
-# A Debian package of the four programs and their manual pages:
+# A Debian package of the four programs, their manual pages and the documentation:
 #   cmake --build BUILD && cpack --config BUILD/CPackConfig.cmake
 # writes BUILD/veltrand_<version>_amd64.deb, which installs under /usr.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrand)
 set(CPACK_PACKAGE_VENDOR "Veltrand")
-set(VELTRAND_MAINTAINER "Veltrand developers <veltrand@localhost>"
+# The package's maintainer, in its control file and its changelog: set it to whoever passes the
+# package on, e.g. cmake --preset default -DVELTRAND_MAINTAINER="Your Name <you@example.org>".
+set(VELTRAND_MAINTAINER "The Veltrand authors <veltrand@example.org>"
   CACHE STRING "Maintainer of the Debian package: name <address>")
 set(CPACK_PACKAGE_CONTACT "${VELTRAND_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
@@ -38,18 +40,49 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12)")
 endif()
 
-# A Debian package ships its manual pages compressed; a plain install keeps them as they are.
-set(VELTRAND_GZIP_PAGES ${PROJECT_BINARY_DIR}/cpack-gzip-pages.cmake)
-file(WRITE ${VELTRAND_GZIP_PAGES} [=[
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.1")
-list(FILTER pages INCLUDE REGEX "/man/man1/[^/]+\\.1$")
-foreach(page IN LISTS pages)
-  execute_process(COMMAND gzip -9n "${page}" RESULT_VARIABLE failed)
+# What a Debian package carries beyond a plain install (cmake/debian/): the copyright file, which
+# holds the licence, the changelog and the lintian override with its reason. The changelog's
+# latest entry must name the project's version.
+set(VELTRAND_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/cmake/debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELTRAND_DEBIAN_DIR}/changelog.in)
+file(STRINGS ${VELTRAND_DEBIAN_DIR}/changelog.in latest LIMIT_COUNT 1)
+if(NOT latest MATCHES "^veltrand \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog.in: the latest entry is not version ${PROJECT_VERSION}")
+endif()
+configure_file(${VELTRAND_DEBIAN_DIR}/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+set(CPACK_VELTRAND_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog)
+set(CPACK_VELTRAND_COPYRIGHT ${VELTRAND_DEBIAN_DIR}/copyright)
+set(CPACK_VELTRAND_OVERRIDES ${VELTRAND_DEBIAN_DIR}/lintian-overrides)
+set(CPACK_VELTRAND_STRIP ${CMAKE_STRIP})
+
+# Run on cpack's staged tree before it is packed. A Debian package ships its manual pages and
+# changelog compressed, its licence as the copyright file only (a plain install keeps the pages
+# as they are and the licence as LICENSE), and programs without the compiler's .comment note.
+set(VELTRAND_DEBIAN_FILES ${PROJECT_BINARY_DIR}/cpack-debian-files.cmake)
+file(WRITE ${VELTRAND_DEBIAN_FILES} [=[
+set(usr "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+set(doc "${usr}/share/doc/${CPACK_PACKAGE_NAME}")
+file(GLOB pages "${usr}/share/man/man1/*.1")
+file(GLOB programs "${usr}/bin/*")
+foreach(program IN LISTS programs)
+  execute_process(COMMAND "${CPACK_VELTRAND_STRIP}" --remove-section=.comment "${program}"
+    RESULT_VARIABLE failed)
   if(failed)
-    message(FATAL_ERROR "gzip ${page} failed")
+    message(FATAL_ERROR "strip ${program} failed")
   endif()
 endforeach()
+file(COPY_FILE "${CPACK_VELTRAND_CHANGELOG}" "${doc}/changelog")
+foreach(file IN LISTS pages ITEMS "${doc}/changelog")
+  execute_process(COMMAND gzip -9n "${file}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${file} failed")
+  endif()
+endforeach()
+file(REMOVE "${doc}/LICENSE")
+file(COPY_FILE "${CPACK_VELTRAND_COPYRIGHT}" "${doc}/copyright")
+file(MAKE_DIRECTORY "${usr}/share/lintian/overrides")
+file(COPY_FILE "${CPACK_VELTRAND_OVERRIDES}" "${usr}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")
 ]=])
-set(CPACK_PRE_BUILD_SCRIPTS ${VELTRAND_GZIP_PAGES})
+set(CPACK_PRE_BUILD_SCRIPTS ${VELTRAND_DEBIAN_FILES})
 
 include(CPack)
