@@ -1,59 +1,143 @@
-// cyclix's quarter-turn sine against the library's, on the angles cyclix forms: never more
-// than one unit apart in the last place, and the lines written the same for every amplitude.
+// cyclix's sine and cosine against MPFR: the hardest angles, the special ones, and every angle
+// of a sample of periods must give the correctly rounded extended value.
+//
+// The error bound. r = |x| − k·π/2 is exact but for the 256-bit table of k·π/2 (2^-254), and
+// |r| ≥ 2^-54 for k ≥ 1 (at the double nearest π/2), so its relative error is below 2^-199.
+// With r = i/64 + h, |h| ≤ 2^-7, z = h² ≤ 2^-14, all in fixed point with 127 fraction bits, a
+// product truncated by less than 2^-125:
+// - S(z) and C(z), degree 5 in z: the first term left out is z^6/13! < 2^-116 and z^6/12!
+//   < 2^-112; each of the five Horner products adds under 2^-125 and its error is multiplied
+//   by z^j ≤ 2^-14j on the way out, so S and C are within 2^-112 + 2^-123 of sin h/h and cos h.
+// - h itself is truncated by 2^-127; sin h = h·S by 2^-125 more: |sin h| within 2^-122 + 2^-7·2^-112.
+// - the table entries are within 2^-128; each of the two products of the sum adds 2^-125.
+// So for i ≥ 1 the absolute error is below 2^-111, against a result of at least
+// sin(1/128) > 2^-7.01 (the cosine at least cos(π/4)): relative below 2^-104. For i = 0 the
+// cosine is C(z) (≥ 1 − 2^-15, error 2^-112); the sine is h·S(z) with h normalised from its 256
+// bits (2^-127 relative), S within 2^-112 of a value near 1 and the product within 2^-126:
+// relative below 2^-111. The rounding to 64 bits is then right wherever the exact value lies
+// more than 2^-104 relative from a midpoint, that is wherever fewer than 104 − 64 = 40 bits
+// beyond the significand decide it; cyclix's hardest angles need 30.3 (sine) and 27.8 (cosine).
+// The second test measures the error of the value before rounding on the sample below.
 #include "frame.h"
 #include "sine.h"
+#include "sine_reference.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <random>
+#include <vector>
 
 const char tool_name[] = "unit_sine";
 
 namespace {
 
-long long ulps_apart(extended a, extended b)
+void expect_correctly_rounded(real x)
 {
-    std::uint64_t ma, mb;
-    std::uint16_t ea, eb;
-    std::memcpy(&ma, &a, 8);
-    std::memcpy(&mb, &b, 8);
-    std::memcpy(&ea, reinterpret_cast<const char *>(&a) + 8, 2);
-    std::memcpy(&eb, reinterpret_cast<const char *>(&b) + 8, 2);
-    if (ea != eb)
-        return 1LL << 62;
-    return ma > mb ? static_cast<long long>(ma - mb) : static_cast<long long>(mb - ma);
+    extended s, c;
+    reference_sine_cosine(x, s, c);
+    EXPECT_TRUE(same_extended(sine(x), s)) << std::hexfloat << x;
+    EXPECT_TRUE(same_extended(cosine(x), c)) << std::hexfloat << x;
 }
 
-// Periods with angles next to every multiple of π/4, the largest table, and odd ones.
-const count periods[] = {1, 2, 3, 4, 7, 8, 12, 100, 113, 179, 239, 360, 1000, 1024, 4093, 32767};
-// 1e-310 puts the products among the denormals, where the rounding place moves.
-const real amplitudes[] = {1.0, -3.25, 1000.0, 1e300, 1e-310};
-
-TEST(Sine, QuarterTurnSineWritesTheLibrarysLines)
+// The angles whose rounding needs the most bits beyond the significand: 30.3 for the sine
+// (n = 2468, D = 7693) and 27.8 for the cosine (n = 1671, D = 9052).
+TEST(Sine, HardestAnglesAreCorrectlyRounded)
 {
-    const real pi = round_real(atanl(1.0L) * 4.0L);
-    for (count D : periods)
-        for (int c = 0; c < 2; ++c)
-            for (count n = 0; n < D; ++n) {
-                extended theta = 2.0L * pi;
-                theta = theta * n;
-                theta = theta / D;
-                const real x = round_real(theta);
-                const extended lib = c == 1 ? cosl(x) : sinl(x);
-                const extended s = sine_of_angle(x, c == 1);
-                ASSERT_LE(ulps_apart(s, lib), 1) << "D " << D << " n " << n << " c " << c;
-                for (real A : amplitudes) {
-                    extended y = s * A;
-                    if (near_double_midpoint(y))
-                        y = lib * A;
-                    char want[value_line_max], got[value_line_max];
-                    std::size_t nw = format_value(want, "%.15lf\n", round_real(lib * A));
-                    std::size_t ng = format_value(got, "%.15lf\n", round_real(y));
-                    ASSERT_EQ(std::string(want, nw), std::string(got, ng))
-                        << "D " << D << " n " << n << " c " << c << " A " << A;
+    EXPECT_EQ(cyclix_angle(2468, 7693), 0x1.0202f9589f356p+1);
+    EXPECT_EQ(cyclix_angle(1671, 9052), 0x1.28edaba17dec8p+0);
+    for (real x : {0x1.0202f9589f356p+1, 0x1.28edaba17dec8p+0})
+        expect_correctly_rounded(x);
+}
+
+// 0, the doubles around π/2, π, 3π/2 and 2π, where the results are as small as 6·10^-17 and
+// the reduction must keep their relative precision; the smallest and largest angle cyclix
+// forms; and, outside cyclix's angles, tiny and negative arguments and the edge of the domain.
+TEST(Sine, SpecialAnglesAreCorrectlyRounded)
+{
+    std::vector<real> xs = {0.0,    -0.0,   0x1p-1074, 0x1p-61, 0x1p-30, -1.5,
+                            -3.0,   7.9,    0x1.fffffffffffffp+2,
+                            cyclix_angle(1, 32767), cyclix_angle(32766, 32767)};
+    for (real m : {0x1.921fb54442d18p+0, 0x1.921fb54442d18p+1, 0x1.2d97c7f3321d2p+2,
+                   0x1.921fb54442d18p+2, 0x1.f6a7a2955385ep+2})
+        for (int d = -2; d <= 2; d++)
+            xs.push_back(std::bit_cast<real>(std::bit_cast<std::uint64_t>(m) + d));
+    for (int D : {4, 8, 12, 32764})
+        for (int n : {D / 4, D / 2, 3 * D / 4})
+            xs.push_back(cyclix_angle(n, D));
+    for (real x : xs)
+        expect_correctly_rounded(x);
+    EXPECT_TRUE(std::isnan(sine(8.0)));
+    EXPECT_TRUE(std::isnan(cosine(NAN)));
+}
+
+// Every power of two and every prime below 1000 as a period, and 100 random periods.
+std::vector<int> sample_periods()
+{
+    std::vector<int> periods;
+    for (int D = 1; D <= 16384; D *= 2)
+        periods.push_back(D);
+    for (int D = 2; D < 1000; D++) {
+        bool prime = true;
+        for (int d = 2; d * d <= D; d++)
+            prime = prime && D % d != 0;
+        if (prime)
+            periods.push_back(D);
+    }
+    std::mt19937 g(12);
+    std::uniform_int_distribution<int> any(1, 32767);
+    for (int i = 0; i < 100; i++)
+        periods.push_back(any(g));
+    return periods;
+}
+
+TEST(Sine, EveryAngleOfSamplePeriodsIsCorrectlyRounded)
+{
+    for (int D : sample_periods())
+        for (int n = 0; n < D; n++) {
+            const real x = cyclix_angle(n, D);
+            extended s, c;
+            reference_sine_cosine(x, s, c);
+            ASSERT_TRUE(same_extended(sine(x), s)) << "sine, n " << n << " D " << D;
+            ASSERT_TRUE(same_extended(cosine(x), c)) << "cosine, n " << n << " D " << D;
+        }
+}
+
+// The relative error before rounding, −log2 of it, on the periods below 1000 of the sample.
+TEST(Sine, UnroundedValueIsWithinTheBound)
+{
+    mpfr_t mx, exact, got;
+    mpfr_inits2(320, mx, exact, got, static_cast<mpfr_ptr>(nullptr));
+    double worst = 1000;
+    for (int D : sample_periods())
+        for (int n = 0; D < 1000 && n < D; n++)
+            for (bool c : {false, true}) {
+                const real x = cyclix_angle(n, D);
+                const sine_value v = sine_unrounded(x, c);
+                mpfr_set_d(mx, x, MPFR_RNDN);
+                c ? mpfr_cos(exact, mx, MPFR_RNDN) : mpfr_sin(exact, mx, MPFR_RNDN);
+                if (mpfr_zero_p(exact)) {
+                    ASSERT_EQ(v.m, 0u);
+                    continue;
                 }
+                // got = ±m·2^exponent exactly, then −log2 |got − exact| / |exact|.
+                mpfr_set_uj(got, static_cast<std::uint64_t>(v.m >> 64), MPFR_RNDN);
+                mpfr_mul_2ui(got, got, 64, MPFR_RNDN);
+                mpfr_add_ui(got, got, static_cast<std::uint64_t>(v.m), MPFR_RNDN);
+                mpfr_mul_2si(got, got, v.exponent, MPFR_RNDN);
+                if (v.negative)
+                    mpfr_neg(got, got, MPFR_RNDN);
+                mpfr_sub(got, got, exact, MPFR_RNDN);
+                mpfr_div(got, got, exact, MPFR_RNDN);
+                mpfr_abs(got, got, MPFR_RNDN);
+                mpfr_log2(got, got, MPFR_RNDN);
+                const double e = mpfr_zero_p(got) ? 1000 : -mpfr_get_d(got, MPFR_RNDN);
+                worst = std::min(worst, e);
+                ASSERT_GT(e, 104) << "n " << n << " D " << D << " c " << c;
             }
+    mpfr_clears(mx, exact, got, static_cast<mpfr_ptr>(nullptr));
+    std::printf("relative error before rounding below 2^-%.1f\n", worst);
 }
 
 } // namespace
