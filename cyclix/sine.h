@@ -1,6 +1,6 @@
 // The sine and cosine of cyclix's angles, correctly rounded to the extended format (to nearest)
 // and computed with integer arithmetic only, so that they are the same on every host. The
-// approximation, its error bound and the hard cases are described beside their checks, in
+// approximations, their error bounds and the hard cases are described beside their checks, in
 // tests/unit_sine.cpp and tests/exhaustive_sine.cpp.
 #ifndef VELTRAND_SINE_H
 #define VELTRAND_SINE_H
@@ -13,13 +13,19 @@
 extended sine(real x);
 extended cosine(real x);
 
-// The value before its rounding to the extended format: ±m·2^exponent, m a 128-bit integer
-// with its top bit set (m = 0 for a zero). Its relative error is below 2^-110 (tests/unit_sine).
+// The steps inside, for the checks. A value before its rounding: ±m·2^exponent, within
+// error·2^exponent of the exact sine or cosine (m = 0 for a zero).
 struct sine_value {
     bool negative;
     unsigned __int128 m;
     int exponent;
+    std::uint64_t error;
 };
-sine_value sine_unrounded(real x, bool cosine);
+// The quick way (within 2^-78) and the exact way (within 2^-121), for |x| < 8.
+sine_value sine_quick(real x, bool cosine);
+sine_value sine_exact(real x, bool cosine);
+// Whether every value within the error rounds to the same extended real as v.
+bool rounding_decided(const sine_value &v);
+extended round_to_extended(const sine_value &v);
 
 #endif

@@ -53,11 +53,12 @@ TEST(Sine, HardestAnglesAreCorrectlyRounded)
 
 // 0, the doubles around π/2, π, 3π/2 and 2π, where the results are as small as 6·10^-17 and
 // the reduction must keep their relative precision; the smallest and largest angle cyclix
-// forms; and, outside cyclix's angles, tiny and negative arguments and the edge of the domain.
-TEST(Sine, SpecialAnglesAreCorrectlyRounded)
+// forms; the edges of the table's steps (h = ±1/512); and, outside cyclix's angles, tiny and
+// negative arguments and the edge of the domain.
+std::vector<real> special_angles()
 {
     std::vector<real> xs = {0.0,    -0.0,   0x1p-1074, 0x1p-61, 0x1p-30, -1.5,
-                            -3.0,   7.9,    0x1.fffffffffffffp+2,
+                            -3.0,   7.9,    0x1.fffffffffffffp+2, 0x1p-9, 0x1.8p-8,
                             cyclix_angle(1, 32767), cyclix_angle(32766, 32767)};
     for (real m : {0x1.921fb54442d18p+0, 0x1.921fb54442d18p+1, 0x1.2d97c7f3321d2p+2,
                    0x1.921fb54442d18p+2, 0x1.f6a7a2955385ep+2})
@@ -66,6 +67,12 @@ TEST(Sine, SpecialAnglesAreCorrectlyRounded)
     for (int D : {4, 8, 12, 32764})
         for (int n : {D / 4, D / 2, 3 * D / 4})
             xs.push_back(cyclix_angle(n, D));
+    return xs;
+}
+
+TEST(Sine, SpecialAnglesAreCorrectlyRounded)
+{
+    const std::vector<real> xs = special_angles();
     for (real x : xs)
         expect_correctly_rounded(x);
     EXPECT_TRUE(std::isnan(sine(8.0)));
@@ -104,24 +111,23 @@ TEST(Sine, EveryAngleOfSamplePeriodsIsCorrectlyRounded)
         }
 }
 
-// The relative error before rounding, −log2 of it, on the periods below 1000 of the sample.
-TEST(Sine, UnroundedValueIsWithinTheBound)
+// Both ways stay within the error they state, on the periods of the sample below 1000 and the
+// special angles: |±m·2^exponent − exact| ≤ error·2^exponent. Prints how close they come.
+TEST(Sine, BothWaysStayWithinTheirBounds)
 {
-    mpfr_t mx, exact, got;
-    mpfr_inits2(320, mx, exact, got, static_cast<mpfr_ptr>(nullptr));
-    double worst = 1000;
+    std::vector<real> xs = special_angles();
     for (int D : sample_periods())
         for (int n = 0; D < 1000 && n < D; n++)
-            for (bool c : {false, true}) {
-                const real x = cyclix_angle(n, D);
-                const sine_value v = sine_unrounded(x, c);
+            xs.push_back(cyclix_angle(n, D));
+    mpfr_t mx, exact, got, bound;
+    mpfr_inits2(400, mx, exact, got, bound, static_cast<mpfr_ptr>(nullptr));
+    double worst[2] = {-1000, -1000}; // log2 of the largest error over its bound
+    for (real x : xs)
+        for (bool c : {false, true})
+            for (int way = 0; way < 2; way++) {
+                const sine_value v = way == 0 ? sine_quick(x, c) : sine_exact(x, c);
                 mpfr_set_d(mx, x, MPFR_RNDN);
                 c ? mpfr_cos(exact, mx, MPFR_RNDN) : mpfr_sin(exact, mx, MPFR_RNDN);
-                if (mpfr_zero_p(exact)) {
-                    ASSERT_EQ(v.m, 0u);
-                    continue;
-                }
-                // got = ±m·2^exponent exactly, then −log2 |got − exact| / |exact|.
                 mpfr_set_uj(got, static_cast<std::uint64_t>(v.m >> 64), MPFR_RNDN);
                 mpfr_mul_2ui(got, got, 64, MPFR_RNDN);
                 mpfr_add_ui(got, got, static_cast<std::uint64_t>(v.m), MPFR_RNDN);
@@ -129,15 +135,21 @@ TEST(Sine, UnroundedValueIsWithinTheBound)
                 if (v.negative)
                     mpfr_neg(got, got, MPFR_RNDN);
                 mpfr_sub(got, got, exact, MPFR_RNDN);
-                mpfr_div(got, got, exact, MPFR_RNDN);
                 mpfr_abs(got, got, MPFR_RNDN);
-                mpfr_log2(got, got, MPFR_RNDN);
-                const double e = mpfr_zero_p(got) ? 1000 : -mpfr_get_d(got, MPFR_RNDN);
-                worst = std::min(worst, e);
-                ASSERT_GT(e, 104) << "n " << n << " D " << D << " c " << c;
+                mpfr_set_uj(bound, v.error, MPFR_RNDN);
+                mpfr_mul_2si(bound, bound, v.exponent, MPFR_RNDN);
+                ASSERT_LE(mpfr_cmp(got, bound), 0)
+                    << (way == 0 ? "quick" : "exact") << (c ? " cosine " : " sine ")
+                    << std::hexfloat << x;
+                if (!mpfr_zero_p(got) && !mpfr_zero_p(bound)) {
+                    mpfr_div(got, got, bound, MPFR_RNDN);
+                    mpfr_log2(got, got, MPFR_RNDN);
+                    worst[way] = std::max(worst[way], mpfr_get_d(got, MPFR_RNDN));
+                }
             }
-    mpfr_clears(mx, exact, got, static_cast<mpfr_ptr>(nullptr));
-    std::printf("relative error before rounding below 2^-%.1f\n", worst);
+    mpfr_clears(mx, exact, got, bound, static_cast<mpfr_ptr>(nullptr));
+    std::printf("largest error: quick 2^%.1f of its bound, exact 2^%.1f of its bound\n",
+                worst[0], worst[1]);
 }
 
 } // namespace
