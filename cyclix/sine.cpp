@@ -410,8 +410,7 @@ inline sine_value quick(real x, bool want_cosine)
                     << ((magnitude >> 52) - 1023 + 73);
     const u128 d = ax - quarter_turns_short[k];
     const bool r_negative = d >> 127;
-    const u128 r_sign = -u128(r_negative);
-    const u128 r = (d ^ r_sign) - r_sign;
+    const u128 r = r_negative ? -d : d;
     const bool use_cosine = (k + want_cosine) & 1;
     const bool negative = result_negative(k, want_cosine, r_negative, bits >> 63);
 
@@ -419,8 +418,7 @@ inline sine_value quick(real x, bool want_cosine)
     const unsigned i = static_cast<unsigned>((r + (u128(1) << 116)) >> 117);
     const u128 h_signed = r - (u128(i) << 117);
     const bool h_negative = h_signed >> 127;
-    const u128 h_sign = -u128(h_negative);
-    const u128 h_full = ((h_signed ^ h_sign) - h_sign) << 2;
+    const u128 h_full = (h_negative ? -h_signed : h_signed) << 2;
 
     // h in units of 2^-72 and z = h² in units of 2^-81, both below 2^63 as |h| ≤ 2^-9. Then
     // 1 − S(z) = z/6 − z²/120 + z³/5040 and 1 − C(z) = z/2 − z²/24 + z³/720, in units of 2^-82,
@@ -456,8 +454,8 @@ inline sine_value quick(real x, bool want_cosine)
     const u64 b_h_short = mul_high(static_cast<u64>(b >> 64), h);
     const u128 a_c = u128(mul_high(static_cast<u64>(a >> 64), cosine_rest)) << 46;
     const u128 b_h = mul(b, h_full) - (u128(mul_high(b_h_short, sine_rest)) << 38);
-    const u128 subtract = -u128(h_negative != use_cosine);
-    return {negative, a - a_c + ((b_h ^ subtract) - subtract), -127, error};
+    const u128 base = a - a_c, plus = base + b_h, minus = base - b_h;
+    return {negative, h_negative != use_cosine ? minus : plus, -127, error};
 }
 
 } // namespace
@@ -489,39 +487,50 @@ sine_value sine_exact(real x, bool want_cosine)
 
 namespace {
 
+// m moved up until its top bit is set, the exponent moved to match.
+inline sine_value normalised(const sine_value &v)
+{
+    const int lz = leading_zeros(v.m);
+    return {v.negative, v.m << lz, v.exponent - lz, v.error << lz};
+}
+
+// For a normalised m with error below 2^62: the rounding to the top 64 bits is decided when
+// the bits below lie farther than the error from half a unit. No branch on those bits: they
+// are random.
+inline bool decided_normalised(const sine_value &v)
+{
+    const u64 rest = static_cast<u64>(v.m);
+    return rest - (u64(1) << 63) + v.error > 2 * v.error;
+}
+
 inline bool decided(const sine_value &v)
 {
     if (v.error == 0 || v.m == 0)
         return true;
-    // m normalised to 128 bits: the rounding to its top 64 is decided when the bits below lie
-    // farther than the error from half a unit.
-    const int lz = leading_zeros(v.m);
-    if (v.error >> (62 - std::min(lz, 62)) != 0)
+    if (v.error >> (62 - std::min(leading_zeros(v.m), 62)) != 0)
         return false;
-    // |rest − half| > error, without a branch on the random bits below the significand.
-    const u64 rest = static_cast<u64>(v.m << lz);
-    const u64 error = v.error << lz;
-    return rest - (u64(1) << 63) + error > 2 * error;
+    return decided_normalised(normalised(v));
+}
+
+// To nearest, ties to even (which the sine of a double never is, but the rule is complete); a
+// carry out of the significand moves the exponent. For a normalised m, without branches.
+inline extended rounded_normalised(const sine_value &v)
+{
+    const u64 rest = static_cast<u64>(v.m);
+    u64 significand = static_cast<u64>(v.m >> 64);
+    const u64 up = (rest >> 63) & ((rest << 1 != 0) | significand);
+    significand += up;
+    const u64 carry = up & (significand == 0);
+    significand |= carry << 63;
+    return make_extended(v.negative, v.exponent + 127 + 16383 + static_cast<int>(carry),
+                         significand);
 }
 
 inline extended rounded(const sine_value &v)
 {
     if (v.m == 0)
         return make_extended(v.negative, 0, 0);
-    const int lz = leading_zeros(v.m);
-    const u128 m = v.m << lz;
-    u64 significand = static_cast<u64>(m >> 64);
-    const u64 rest = static_cast<u64>(m);
-    int exponent = v.exponent - lz + 127 + 16383;
-    // To nearest, ties to even (which the sine of a double never is, but the rule is complete);
-    // a carry out of the significand moves the exponent. Without branches: the bits below are
-    // random.
-    const u64 up = (rest >> 63) & ((rest << 1 != 0) | significand);
-    significand += up;
-    const u64 carry = up & (significand == 0);
-    significand |= carry << 63;
-    exponent += static_cast<int>(carry);
-    return make_extended(v.negative, exponent, significand);
+    return rounded_normalised(normalised(v));
 }
 
 bool in_domain(real x)

@@ -4,7 +4,8 @@
 // n = 0 … D−1; equal angles from different (n, D) are checked once. To keep memory small the
 // range [0, 2π) is cut into slices; each thread takes a slice, forms the angles that fall into
 // it, sorts them, drops repeats and checks the rest. It also counts the angles where the quick
-// way leaves the rounding open and the exact way decides.
+// way leaves the rounding open and the exact way decides, and those the exact way would leave
+// open too (none: its error bound is far below what the hardest angles need).
 #include "frame.h"
 #include "sine.h"
 #include "sine_reference.h"
@@ -32,7 +33,7 @@ int slice_of(real x)
 }
 
 struct totals {
-    long long angles = 0, sine_wrong = 0, cosine_wrong = 0, sine_slow = 0, cosine_slow = 0;
+    long long angles = 0, sine_wrong = 0, cosine_wrong = 0, sine_slow = 0, cosine_slow = 0, exact_open = 0;
 };
 
 std::mutex report_lock;
@@ -59,8 +60,11 @@ void check_slice(int s, totals &t, mpfr_t mx, mpfr_t ms, mpfr_t mc)
         const extended want_s = mpfr_get_ld(ms, MPFR_RNDN), want_c = mpfr_get_ld(mc, MPFR_RNDN);
         const extended got_s = sine(a), got_c = cosine(a);
         const bool bad_s = !same_extended(got_s, want_s), bad_c = !same_extended(got_c, want_c);
-        t.sine_slow += !rounding_decided(sine_quick(a, false));
-        t.cosine_slow += !rounding_decided(sine_quick(a, true));
+        for (bool c : {false, true})
+            if (!rounding_decided(sine_quick(a, c))) {
+                (c ? t.cosine_slow : t.sine_slow)++;
+                t.exact_open += !rounding_decided(sine_exact(a, c));
+            }
         t.sine_wrong += bad_s;
         t.cosine_wrong += bad_c;
         if (bad_s || bad_c) {
@@ -99,11 +103,13 @@ int main(int argc, char **argv)
         all.cosine_wrong += per_thread[i].cosine_wrong;
         all.sine_slow += per_thread[i].sine_slow;
         all.cosine_slow += per_thread[i].cosine_slow;
+        all.exact_open += per_thread[i].exact_open;
     }
     std::printf("distinct angles: %lld\n", all.angles);
     std::printf("sine wrong:   %lld of %lld (the exact way taken for %lld)\n", all.sine_wrong,
                 all.angles, all.sine_slow);
     std::printf("cosine wrong: %lld of %lld (the exact way taken for %lld)\n", all.cosine_wrong,
                 all.angles, all.cosine_slow);
-    return all.sine_wrong == 0 && all.cosine_wrong == 0 ? 0 : 1;
+    std::printf("left open by the exact way: %lld\n", all.exact_open);
+    return all.sine_wrong == 0 && all.cosine_wrong == 0 && all.exact_open == 0 ? 0 : 1;
 }

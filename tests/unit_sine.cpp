@@ -1,23 +1,32 @@
 // cyclix's sine and cosine against MPFR: the hardest angles, the special ones, and every angle
-// of a sample of periods must give the correctly rounded extended value.
+// of a sample of periods must give the correctly rounded extended value; both ways of computing
+// them must stay within the errors they state.
 //
-// The error bound. r = |x| − k·π/2 is exact but for the 256-bit table of k·π/2 (2^-254), and
-// |r| ≥ 2^-54 for k ≥ 1 (at the double nearest π/2), so its relative error is below 2^-199.
-// With r = i/64 + h, |h| ≤ 2^-7, z = h² ≤ 2^-14, all in fixed point with 127 fraction bits, a
-// product truncated by less than 2^-125:
-// - S(z) and C(z), degree 5 in z: the first term left out is z^6/13! < 2^-116 and z^6/12!
-//   < 2^-112; each of the five Horner products adds under 2^-125 and its error is multiplied
-//   by z^j ≤ 2^-14j on the way out, so S and C are within 2^-112 + 2^-123 of sin h/h and cos h.
-// - h itself is truncated by 2^-127; sin h = h·S by 2^-125 more: |sin h| within 2^-122 + 2^-7·2^-112.
-// - the table entries are within 2^-128; each of the two products of the sum adds 2^-125.
-// So for i ≥ 1 the absolute error is below 2^-111, against a result of at least
-// sin(1/128) > 2^-7.01 (the cosine at least cos(π/4)): relative below 2^-104. For i = 0 the
-// cosine is C(z) (≥ 1 − 2^-15, error 2^-112); the sine is h·S(z) with h normalised from its 256
-// bits (2^-127 relative), S within 2^-112 of a value near 1 and the product within 2^-126:
-// relative below 2^-111. The rounding to 64 bits is then right wherever the exact value lies
-// more than 2^-104 relative from a midpoint, that is wherever fewer than 104 − 64 = 40 bits
-// beyond the significand decide it; cyclix's hardest angles need 30.3 (sine) and 27.8 (cosine).
-// The second test measures the error of the value before rounding on the sample below.
+// The error bounds (absolute, for results with 127 fraction bits; relative to the normalised
+// |r| for the sine at i = 0). r = |x| − k·π/2 and r = i/256 + h, |h| ≤ 2^-9, z = h² ≤ 2^-18.
+//
+// The quick way. |x| is exact in units of 2^-125 and k·π/2 is rounded to 2^-126, so h is within
+// 2^-126. h cut to units of 2^-72 makes z = h² within 2·2^-9·2^-72 + 2^-81 (the cut of z).
+// 1 − C = z/2 − z²/24 + z³/720 is then within 2^-79.5: half of z's error, the cuts of the three
+// products (2^-82 each after the factor z), the coefficients' rounding and the first term left
+// out, z⁴/8! < 2^-87.3. 1 − S = z/6 − z²/120 + z³/5040 likewise within 2^-80.7. The result
+// a − a·(1 − C) ± b·h ∓ b·h·(1 − S), a and b the table's sine and cosine of i/256 (within 2^-128):
+// a·(1 − C) with a cut to 64 bits adds 2^-82 + 2^-81, b·h from 128-bit words 2^-124, and
+// b·h·(1 − S) from 64-bit words is within 2^-88. In all below 2^-78.9; the stated bound is
+// 2^-78. For i = 0 the cosine is 1 − (1 − C), within 2^-79.5; the sine |r|·(1 − (1 − S)) is
+// within 2^-80.1 relative, counting r's own 2^-126 where |r| ≥ 2^-40 (below that the exact way
+// takes over). The test below finds the largest error at 2^-1.4 of the bound.
+//
+// The exact way. r from 256-bit words is within 2^-254, against |r| ≥ 2^-54 for k ≥ 1 (at the
+// double nearest π/2); h with 127 fraction bits within 2^-127, z within 2^-125. Each truncated
+// product of 128-bit words is within 2^-125; the Horner steps of S and C (degree 5 in z, the
+// first term left out below 2^-136) add little more, as each step's error is multiplied by
+// z ≤ 2^-18: S and C within 2^-124.3. sin h = h·S within 2^-124.6, and a·C ± b·sin h within
+// 2^-122.6, under the stated 2^-121 (64 units). For i = 0 the sine |r|·S, |r| normalised from its
+// 256 bits, is within 2^-123.6 relative. Results from i ≥ 1 are at least sin(2^-9) > 2^-9.01, so
+// the relative error is below 2^-112: the rounding to 64 bits is decided wherever fewer than
+// 112 − 64 = 48 bits beyond the significand decide it. cyclix's hardest angles need 30.3 (sine)
+// and 27.8 (cosine); tests/exhaustive_sine checks every one of its angles.
 #include "frame.h"
 #include "sine.h"
 #include "sine_reference.h"
