@@ -184,5 +184,5 @@ echo "micro-benchmarks (ns a call):"
 END {
     # The whole per-value path of the writer, the 512-byte writes to /dev/null included.
     printf "\n  %s  write_value below 1000 %.1f ns a value (at most 30 ns)\n", w <= 30 ? "met   " : "MISSED", w
-    printf "  %s  sine %.1f ns, cosine %.1f ns a call (at most 30 ns; the library'"'"'s sine %.1f ns, %.2fx)\n", s <= 30 && c <= 30 ? "met   " : "MISSED", s, c, lib, lib / s
+    printf "  %s  sine %.1f ns, cosine %.1f ns a call (at most 30 ns; the library sine %.1f ns, %.2fx slower)\n", s <= 30 && c <= 30 ? "met   " : "MISSED", s, c, lib, lib / s
 }'
