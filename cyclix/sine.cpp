@@ -418,7 +418,8 @@ inline sine_value quick(real x, bool want_cosine)
     const unsigned i = static_cast<unsigned>((r + (u128(1) << 116)) >> 117);
     const u128 h_signed = r - (u128(i) << 117);
     const bool h_negative = h_signed >> 127;
-    const u128 h_full = (h_negative ? -h_signed : h_signed) << 2;
+    const u128 h_sign = -u128(h_negative);
+    const u128 h_full = ((h_signed ^ h_sign) - h_sign) << 2;
 
     // h in units of 2^-72 and z = h² in units of 2^-81, both below 2^63 as |h| ≤ 2^-9. Then
     // 1 − S(z) = z/6 − z²/120 + z³/5040 and 1 − C(z) = z/2 − z²/24 + z³/720, in units of 2^-82,
@@ -454,8 +455,8 @@ inline sine_value quick(real x, bool want_cosine)
     const u64 b_h_short = mul_high(static_cast<u64>(b >> 64), h);
     const u128 a_c = u128(mul_high(static_cast<u64>(a >> 64), cosine_rest)) << 46;
     const u128 b_h = mul(b, h_full) - (u128(mul_high(b_h_short, sine_rest)) << 38);
-    const u128 base = a - a_c, plus = base + b_h, minus = base - b_h;
-    return {negative, h_negative != use_cosine ? minus : plus, -127, error};
+    const u128 subtract = -u128(h_negative != use_cosine);
+    return {negative, a - a_c + ((b_h ^ subtract) - subtract), -127, error};
 }
 
 } // namespace
