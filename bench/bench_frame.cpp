@@ -1,5 +1,5 @@
 // Micro-benchmarks: the value-line writer per class of value, the real reader, and cyclix's
-// sine against the library's on the angles of the largest table.
+// sine and cosine against the library's sine on the angles of the largest table.
 #include "frame.h"
 #include "sine.h"
 
@@ -103,12 +103,22 @@ void bm_sine_library(benchmark::State &state)
     }
 }
 
-void bm_sine_of_angle(benchmark::State &state)
+void bm_sine(benchmark::State &state)
 {
     const std::vector<real> x = cyclix_angles();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sine_of_angle(x[i], false));
+        benchmark::DoNotOptimize(sine(x[i]));
+        i = i + 1 == x.size() ? 0 : i + 1;
+    }
+}
+
+void bm_cosine(benchmark::State &state)
+{
+    const std::vector<real> x = cyclix_angles();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cosine(x[i]));
         i = i + 1 == x.size() ? 0 : i + 1;
     }
 }
@@ -122,5 +132,6 @@ BENCHMARK(bm_write_value_below_1e3);
 BENCHMARK(bm_write_value_plateau);
 BENCHMARK(bm_read_real);
 BENCHMARK(bm_sine_library);
-BENCHMARK(bm_sine_of_angle);
+BENCHMARK(bm_sine);
+BENCHMARK(bm_cosine);
 BENCHMARK_MAIN();

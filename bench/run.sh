@@ -164,6 +164,8 @@ END {
         check(sprintf("%s to a file %.2fx its 512-byte floor (at most 1.5x; rounds %.2f to %.2f, middle %.2f)", big[i], tool[k] / floor[k], r[1], r[3], r[2]), tool[k] / floor[k] <= 1.5)
     }
     k = "cyclix 0 1 32767 file"
+    split(rounds[k], r, " ")
+    check(sprintf("cyclix 0 1 32767 to a file %.2fx its 512-byte floor (at most 1.8x; rounds %.2f to %.2f, middle %.2f)", tool[k] / floor[k], r[1], r[3], r[2]), tool[k] / floor[k] <= 1.8)
     check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than the straightforward version (at least 2x)", plain[k] / tool[k]), plain[k] / tool[k] >= 2)
     check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than mawk (more than 1x)", mawk[k] / tool[k]), mawk[k] > tool[k])
 }
@@ -176,7 +178,11 @@ echo "micro-benchmarks (ns a call):"
     --benchmark_min_time=0.2 2>/dev/null | awk '
 /_median/ { printf "  %-32s %8.1f ns\n", $1, $2 }
 /^bm_write_value_below_1e3_median/ { w = $2 }
+/^bm_sine_library_median/ { lib = $2 }
+/^bm_sine_median/ { s = $2 }
+/^bm_cosine_median/ { c = $2 }
 END {
     # The whole per-value path of the writer, the 512-byte writes to /dev/null included.
     printf "\n  %s  write_value below 1000 %.1f ns a value (at most 30 ns)\n", w <= 30 ? "met   " : "MISSED", w
+    printf "  %s  sine %.1f ns, cosine %.1f ns a call (at most 30 ns; the library sine %.1f ns, %.2fx slower)\n", s <= 30 && c <= 30 ? "met   " : "MISSED", s, c, lib, lib / s
 }'

@@ -2,8 +2,6 @@
 #include "frame.h"
 #include "sine.h"
 
-#include <cmath>
-
 const char tool_name[] = "cyclix";
 
 static const char *const usage[] = {
@@ -15,9 +13,13 @@ static const char *const usage[] = {
     "     D = period",
 };
 
+// The arctangent of 1, π/4, correctly rounded to extended: the only value at which cyclix
+// takes an arctangent. Four times it, rounded to a double, is the double nearest π.
+constexpr extended arctangent_of_one = 0xc.90fdaa22168c235p-4L;
+
 void tool_main(int argc, char **argv)
 {
-    const real pi = round_real(atanl(1.0L) * 4.0L);
+    const real pi = round_real(arctangent_of_one * 4.0L);
     if (argc != 4)
         show_usage(usage);
 
@@ -32,12 +34,7 @@ void tool_main(int argc, char **argv)
         theta = theta * n;
         theta = theta / D;
         const real x = round_real(theta);
-        const extended s = sine_of_angle(x, c == 1);
-        extended y = s * A;
-        // s can be one unit in its last place away from the library's sine; where that could
-        // move y's rounding to a double, the library's sine decides, so the lines stay its own.
-        if (near_double_midpoint(y))
-            y = (c == 1 ? cosl(x) : sinl(x)) * A;
-        write_value("%.15lf\n", round_real(y));
+        const extended s = c == 1 ? cosine(x) : sine(x);
+        write_value("%.15lf\n", round_real(s * A));
     }
 }

@@ -1,73 +1,31 @@
-// The sine and cosine of a cyclix angle, a double in [0, 2π), in extended precision. The
-// library's own functions reduce every argument beyond π/4 with a general routine meant for
-// any size; here the angle is reduced by quarter turns, and the library's functions are
-// called on the remainder, where they go straight to their polynomials.
+// The sine and cosine of cyclix's angles, correctly rounded to the extended format (to nearest)
+// and computed with integer arithmetic only, so that they are the same on every host. The
+// approximations, their error bounds and the hard cases are described beside their checks, in
+// tests/unit_sine.cpp and tests/exhaustive_sine.cpp.
 #ifndef VELTRAND_SINE_H
 #define VELTRAND_SINE_H
 
 #include "frame.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 
-// π/2 in three parts. The first two keep 62 bits, so that k·part is exact for k ≤ 4 and
-// x − k·first is exact too (x and k·first are within a factor of two of each other).
-constexpr extended half_pi_1 = 0xc.90fdaa22168c234p-3L;
-constexpr extended half_pi_2 = 0xc.4c6628b80dc1cd0p-67L;
-constexpr extended half_pi_3 = 0x9.48127044533e63ap-130L;
+// For |x| < 8; a larger x, an infinity or a not-a-number gives a not-a-number.
+extended sine(real x);
+extended cosine(real x);
 
-// The largest doubles below π/4, 3π/4, 5π/4 and 7π/4: an angle above the j-th is nearer to
-// a larger multiple of π/2.
-constexpr real octant_edge[] = {0x1.921fb54442d18p-1, 0x1.2d97c7f3321d2p+1, 0x1.f6a7a2955385ep+1,
-                                0x1.5fdbbe9bba775p+2};
-
-// sin(x), or cos(x) when cosine is set, for 0 ≤ x < 2π.
-inline extended sine_of_angle(real x, bool cosine)
-{
-    const int k = (x > octant_edge[0]) + (x > octant_edge[1]) + (x > octant_edge[2]) +
-                  (x > octant_edge[3]);
-    const extended kk = k;
-
-    // r = x − k·π/2 as hi + lo. t is exact, and so is the first difference's error term.
-    const extended t = x - kk * half_pi_1;
-    const extended u = kk * half_pi_2;
-    const extended r0 = t - u;
-    const extended b = r0 - t;
-    const extended e = (t - (r0 - b)) - (u + b);
-    const extended lo0 = e - kk * half_pi_3;
-    const extended hi = r0 + lo0;
-    const extended lo = lo0 - (hi - r0);
-
-    // The library's polynomials for |r| < 0.1484375 do without the low part; above that it
-    // enters at first order: sin(hi + lo) = sin hi + lo·cos hi, cos(hi + lo) = cos hi − lo·sin hi.
-    const bool wide = std::fabs(hi) >= 0.1484375L;
-    const int quarter = (k + cosine) & 3;
-    extended s;
-    if (quarter & 1) {
-        s = cosl(hi);
-        if (wide)
-            s = s - lo * hi;
-    } else {
-        s = sinl(hi);
-        if (wide)
-            s = s + lo * (1.0L - hi * hi / 2.0L);
-    }
-    return quarter & 2 ? -s : s;
-}
-
-// Whether a change of y by a few units in its last place could change its rounding to a double:
-// y lies within eight units of a midpoint between two doubles, or in the doubles' denormal range,
-// where the rounding place moves. sine_of_angle and the library can differ in the last bit.
-inline bool near_double_midpoint(extended y)
-{
-    std::uint64_t significand;
-    std::uint16_t exponent;
-    std::memcpy(&significand, &y, 8);
-    std::memcpy(&exponent, reinterpret_cast<const char *>(&y) + 8, 2);
-    exponent &= 0x7fff;
-    const unsigned below = significand & 0x7ff;
-    return (exponent < 16383 - 1021 && significand != 0) || (below > 0x3f8 && below < 0x408);
-}
+// The steps inside, for the checks. A value before its rounding: ±m·2^exponent, within
+// error·2^exponent of the exact sine or cosine (m = 0 for a zero).
+struct sine_value {
+    bool negative;
+    unsigned __int128 m;
+    int exponent;
+    std::uint64_t error;
+};
+// The quick way (within 2^-78) and the exact way (within 2^-121), for |x| < 8.
+sine_value sine_quick(real x, bool cosine);
+sine_value sine_exact(real x, bool cosine);
+// Whether every value within the error rounds to the same extended real as v.
+bool rounding_decided(const sine_value &v);
+extended round_to_extended(const sine_value &v);
 
 #endif

@@ -36,6 +36,10 @@ extended read_real(const char *text);
 std::int32_t read_long(const char *text);
 count read_count(const char *text);
 
+// The extended real of that sign, biased exponent (0 … 0x7fff, bias 16383) and 64-bit
+// significand, its leading bit explicit: the x87 layout, assembled without any arithmetic.
+extended make_extended(bool negative, int biased_exponent, std::uint64_t significand);
+
 // Value lines. format is "%.15lf\n" or "% .15lf\n"; format_value builds the line into out
 // (value_line_max bytes suffice) and returns its length; write_value sends it to standard output.
 constexpr std::size_t value_line_max = 64;

@@ -1,59 +1,164 @@
-// cyclix's quarter-turn sine against the library's, on the angles cyclix forms: never more
-// than one unit apart in the last place, and the lines written the same for every amplitude.
+// cyclix's sine and cosine against MPFR: the hardest angles, the special ones, and every angle
+// of a sample of periods must give the correctly rounded extended value; both ways of computing
+// them must stay within the errors they state.
+//
+// The error bounds (absolute, for results with 127 fraction bits; relative to the normalised
+// |r| for the sine at i = 0). r = |x| − k·π/2 and r = i/256 + h, |h| ≤ 2^-9, z = h² ≤ 2^-18.
+//
+// The quick way. |x| is exact in units of 2^-125 and k·π/2 is rounded to 2^-126, so h is within
+// 2^-126. h cut to units of 2^-72 makes z = h² within 2·2^-9·2^-72 + 2^-81 (the cut of z).
+// 1 − C = z/2 − z²/24 + z³/720 is then within 2^-79.5: half of z's error, the cuts of the three
+// products (2^-82 each after the factor z), the coefficients' rounding and the first term left
+// out, z⁴/8! < 2^-87.3. 1 − S = z/6 − z²/120 + z³/5040 likewise within 2^-80.7. The result
+// a − a·(1 − C) ± b·h ∓ b·h·(1 − S), a and b the table's sine and cosine of i/256 (within 2^-128):
+// a·(1 − C) with a cut to 64 bits adds 2^-82 + 2^-81, b·h from 128-bit words 2^-124, and
+// b·h·(1 − S) from 64-bit words is within 2^-88. In all below 2^-78.9; the stated bound is
+// 2^-78. For i = 0 the cosine is 1 − (1 − C), within 2^-79.5; the sine |r|·(1 − (1 − S)) is
+// within 2^-80.1 relative, counting r's own 2^-126 where |r| ≥ 2^-40 (below that the exact way
+// takes over). The test below finds the largest error at 2^-1.4 of the bound.
+//
+// The exact way. r from 256-bit words is within 2^-254, against |r| ≥ 2^-54 for k ≥ 1 (at the
+// double nearest π/2); h with 127 fraction bits within 2^-127, z within 2^-125. Each truncated
+// product of 128-bit words is within 2^-125; the Horner steps of S and C (degree 5 in z, the
+// first term left out below 2^-136) add little more, as each step's error is multiplied by
+// z ≤ 2^-18: S and C within 2^-124.3. sin h = h·S within 2^-124.6, and a·C ± b·sin h within
+// 2^-122.6, under the stated 2^-121 (64 units). For i = 0 the sine |r|·S, |r| normalised from its
+// 256 bits, is within 2^-123.6 relative. Results from i ≥ 1 are at least sin(2^-9) > 2^-9.01, so
+// the relative error is below 2^-112: the rounding to 64 bits is decided wherever fewer than
+// 112 − 64 = 48 bits beyond the significand decide it. cyclix's hardest angles need 30.3 (sine)
+// and 27.8 (cosine); tests/exhaustive_sine checks every one of its angles.
 #include "frame.h"
 #include "sine.h"
+#include "sine_reference.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <random>
+#include <vector>
 
 const char tool_name[] = "unit_sine";
 
 namespace {
 
-long long ulps_apart(extended a, extended b)
+void expect_correctly_rounded(real x)
 {
-    std::uint64_t ma, mb;
-    std::uint16_t ea, eb;
-    std::memcpy(&ma, &a, 8);
-    std::memcpy(&mb, &b, 8);
-    std::memcpy(&ea, reinterpret_cast<const char *>(&a) + 8, 2);
-    std::memcpy(&eb, reinterpret_cast<const char *>(&b) + 8, 2);
-    if (ea != eb)
-        return 1LL << 62;
-    return ma > mb ? static_cast<long long>(ma - mb) : static_cast<long long>(mb - ma);
+    extended s, c;
+    reference_sine_cosine(x, s, c);
+    EXPECT_TRUE(same_extended(sine(x), s)) << std::hexfloat << x;
+    EXPECT_TRUE(same_extended(cosine(x), c)) << std::hexfloat << x;
 }
 
-// Periods with angles next to every multiple of π/4, the largest table, and odd ones.
-const count periods[] = {1, 2, 3, 4, 7, 8, 12, 100, 113, 179, 239, 360, 1000, 1024, 4093, 32767};
-// 1e-310 puts the products among the denormals, where the rounding place moves.
-const real amplitudes[] = {1.0, -3.25, 1000.0, 1e300, 1e-310};
-
-TEST(Sine, QuarterTurnSineWritesTheLibrarysLines)
+// The angles whose rounding needs the most bits beyond the significand: 30.3 for the sine
+// (n = 2468, D = 7693) and 27.8 for the cosine (n = 1671, D = 9052).
+TEST(Sine, HardestAnglesAreCorrectlyRounded)
 {
-    const real pi = round_real(atanl(1.0L) * 4.0L);
-    for (count D : periods)
-        for (int c = 0; c < 2; ++c)
-            for (count n = 0; n < D; ++n) {
-                extended theta = 2.0L * pi;
-                theta = theta * n;
-                theta = theta / D;
-                const real x = round_real(theta);
-                const extended lib = c == 1 ? cosl(x) : sinl(x);
-                const extended s = sine_of_angle(x, c == 1);
-                ASSERT_LE(ulps_apart(s, lib), 1) << "D " << D << " n " << n << " c " << c;
-                for (real A : amplitudes) {
-                    extended y = s * A;
-                    if (near_double_midpoint(y))
-                        y = lib * A;
-                    char want[value_line_max], got[value_line_max];
-                    std::size_t nw = format_value(want, "%.15lf\n", round_real(lib * A));
-                    std::size_t ng = format_value(got, "%.15lf\n", round_real(y));
-                    ASSERT_EQ(std::string(want, nw), std::string(got, ng))
-                        << "D " << D << " n " << n << " c " << c << " A " << A;
+    EXPECT_EQ(cyclix_angle(2468, 7693), 0x1.0202f9589f356p+1);
+    EXPECT_EQ(cyclix_angle(1671, 9052), 0x1.28edaba17dec8p+0);
+    for (real x : {0x1.0202f9589f356p+1, 0x1.28edaba17dec8p+0})
+        expect_correctly_rounded(x);
+}
+
+// 0, the doubles around π/2, π, 3π/2 and 2π, where the results are as small as 6·10^-17 and
+// the reduction must keep their relative precision; the smallest and largest angle cyclix
+// forms; the edges of the table's steps (h = ±1/512); and, outside cyclix's angles, tiny and
+// negative arguments and the edge of the domain.
+std::vector<real> special_angles()
+{
+    std::vector<real> xs = {0.0,    -0.0,   0x1p-1074, 0x1p-61, 0x1p-30, -1.5,
+                            -3.0,   7.9,    0x1.fffffffffffffp+2, 0x1p-9, 0x1.8p-8,
+                            cyclix_angle(1, 32767), cyclix_angle(32766, 32767)};
+    for (real m : {0x1.921fb54442d18p+0, 0x1.921fb54442d18p+1, 0x1.2d97c7f3321d2p+2,
+                   0x1.921fb54442d18p+2, 0x1.f6a7a2955385ep+2})
+        for (int d = -2; d <= 2; d++)
+            xs.push_back(std::bit_cast<real>(std::bit_cast<std::uint64_t>(m) + d));
+    for (int D : {4, 8, 12, 32764})
+        for (int n : {D / 4, D / 2, 3 * D / 4})
+            xs.push_back(cyclix_angle(n, D));
+    return xs;
+}
+
+TEST(Sine, SpecialAnglesAreCorrectlyRounded)
+{
+    const std::vector<real> xs = special_angles();
+    for (real x : xs)
+        expect_correctly_rounded(x);
+    EXPECT_TRUE(std::isnan(sine(8.0)));
+    EXPECT_TRUE(std::isnan(cosine(NAN)));
+}
+
+// Every power of two and every prime below 1000 as a period, and 100 random periods.
+std::vector<int> sample_periods()
+{
+    std::vector<int> periods;
+    for (int D = 1; D <= 16384; D *= 2)
+        periods.push_back(D);
+    for (int D = 2; D < 1000; D++) {
+        bool prime = true;
+        for (int d = 2; d * d <= D; d++)
+            prime = prime && D % d != 0;
+        if (prime)
+            periods.push_back(D);
+    }
+    std::mt19937 g(12);
+    std::uniform_int_distribution<int> any(1, 32767);
+    for (int i = 0; i < 100; i++)
+        periods.push_back(any(g));
+    return periods;
+}
+
+TEST(Sine, EveryAngleOfSamplePeriodsIsCorrectlyRounded)
+{
+    for (int D : sample_periods())
+        for (int n = 0; n < D; n++) {
+            const real x = cyclix_angle(n, D);
+            extended s, c;
+            reference_sine_cosine(x, s, c);
+            ASSERT_TRUE(same_extended(sine(x), s)) << "sine, n " << n << " D " << D;
+            ASSERT_TRUE(same_extended(cosine(x), c)) << "cosine, n " << n << " D " << D;
+        }
+}
+
+// Both ways stay within the error they state, on the periods of the sample below 1000 and the
+// special angles: |±m·2^exponent − exact| ≤ error·2^exponent. Prints how close they come.
+TEST(Sine, BothWaysStayWithinTheirBounds)
+{
+    std::vector<real> xs = special_angles();
+    for (int D : sample_periods())
+        for (int n = 0; D < 1000 && n < D; n++)
+            xs.push_back(cyclix_angle(n, D));
+    mpfr_t mx, exact, got, bound;
+    mpfr_inits2(400, mx, exact, got, bound, static_cast<mpfr_ptr>(nullptr));
+    double worst[2] = {-1000, -1000}; // log2 of the largest error over its bound
+    for (real x : xs)
+        for (bool c : {false, true})
+            for (int way = 0; way < 2; way++) {
+                const sine_value v = way == 0 ? sine_quick(x, c) : sine_exact(x, c);
+                mpfr_set_d(mx, x, MPFR_RNDN);
+                c ? mpfr_cos(exact, mx, MPFR_RNDN) : mpfr_sin(exact, mx, MPFR_RNDN);
+                mpfr_set_uj(got, static_cast<std::uint64_t>(v.m >> 64), MPFR_RNDN);
+                mpfr_mul_2ui(got, got, 64, MPFR_RNDN);
+                mpfr_add_ui(got, got, static_cast<std::uint64_t>(v.m), MPFR_RNDN);
+                mpfr_mul_2si(got, got, v.exponent, MPFR_RNDN);
+                if (v.negative)
+                    mpfr_neg(got, got, MPFR_RNDN);
+                mpfr_sub(got, got, exact, MPFR_RNDN);
+                mpfr_abs(got, got, MPFR_RNDN);
+                mpfr_set_uj(bound, v.error, MPFR_RNDN);
+                mpfr_mul_2si(bound, bound, v.exponent, MPFR_RNDN);
+                ASSERT_LE(mpfr_cmp(got, bound), 0)
+                    << (way == 0 ? "quick" : "exact") << (c ? " cosine " : " sine ")
+                    << std::hexfloat << x;
+                if (!mpfr_zero_p(got) && !mpfr_zero_p(bound)) {
+                    mpfr_div(got, got, bound, MPFR_RNDN);
+                    mpfr_log2(got, got, MPFR_RNDN);
+                    worst[way] = std::max(worst[way], mpfr_get_d(got, MPFR_RNDN));
                 }
             }
+    mpfr_clears(mx, exact, got, bound, static_cast<mpfr_ptr>(nullptr));
+    std::printf("largest error: quick 2^%.1f of its bound, exact 2^%.1f of its bound\n",
+                worst[0], worst[1]);
 }
 
 } // namespace
