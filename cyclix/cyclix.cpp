@@ -2,8 +2,6 @@
 #include "frame.h"
 #include "sine.h"
 
-#include <cmath>
-
 const char tool_name[] = "cyclix";
 
 static const char *const usage[] = {
@@ -17,7 +15,7 @@ static const char *const usage[] = {
 
 void tool_main(int argc, char **argv)
 {
-    const real pi = round_real(atanl(1.0L) * 4.0L);
+    const real pi = round_real(pi_extended());
     if (argc != 4)
         show_usage(usage);
 
@@ -28,7 +26,7 @@ void tool_main(int argc, char **argv)
     for (count n = 0; n < D; ++n) {
         // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
         // sine takes one. Any other grouping changes the last digit of some samples.
-        extended theta = 2.0L * pi;
+        extended theta = extended(2.0) * pi;
         theta = theta * n;
         theta = theta / D;
         const real x = round_real(theta);
@@ -37,7 +35,7 @@ void tool_main(int argc, char **argv)
         // s can be one unit in its last place away from the library's sine; where that could
         // move y's rounding to a double, the library's sine decides, so the lines stay its own.
         if (near_double_midpoint(y))
-            y = (c == 1 ? cosl(x) : sinl(x)) * A;
+            y = library_sine_of_angle(x, c == 1) * A;
         write_value("%.15lf\n", round_real(y));
     }
 }

@@ -11,6 +11,19 @@
 #include <cstdint>
 #include <cstring>
 
+#if VELTRAND_X87
+// π as 4·atan(1) in extended; rounded to a double it is the double nearest π.
+inline extended pi_extended()
+{
+    return atanl(1.0L) * 4.0L;
+}
+
+// The library's own sine or cosine of the angle.
+inline extended library_sine_of_angle(real x, bool cosine)
+{
+    return cosine ? cosl(x) : sinl(x);
+}
+
 // π/2 in three parts. The first two keep 62 bits, so that k·part is exact for k ≤ 4 and
 // x − k·first is exact too (x and k·first are within a factor of two of each other).
 constexpr extended half_pi_1 = 0xc.90fdaa22168c234p-3L;
@@ -69,5 +82,43 @@ inline bool near_double_midpoint(extended y)
     const unsigned below = significand & 0x7ff;
     return (exponent < 16383 - 1021 && significand != 0) || (below > 0x3f8 && below < 0x408);
 }
+
+#else
+// The software form takes the host's long double sine and cosine, at least as precise as
+// extended, and rounds them to extended: a magnitude of at most 1 and never a denormal.
+inline extended extended_of_host(long double v)
+{
+    if (v == 0)
+        return make_extended(std::signbit(v), 0, 0);
+    int e;
+    const long double f = std::frexp(std::fabs(v), &e); // in [0.5, 1)
+    long double scaled = std::rint(std::ldexp(f, 64));  // in [2^63, 2^64]
+    if (scaled == std::ldexp(1.0L, 64)) {
+        scaled = std::ldexp(1.0L, 63);
+        e++;
+    }
+    return make_extended(std::signbit(v), e - 1 + 16383, static_cast<std::uint64_t>(scaled));
+}
+
+inline extended pi_extended()
+{
+    return 0x1.921fb54442d18p+1;
+}
+
+inline extended library_sine_of_angle(real x, bool cosine)
+{
+    return extended_of_host(cosine ? std::cos(static_cast<long double>(x)) : std::sin(static_cast<long double>(x)));
+}
+
+inline extended sine_of_angle(real x, bool cosine)
+{
+    return library_sine_of_angle(x, cosine);
+}
+
+inline bool near_double_midpoint(extended)
+{
+    return false;
+}
+#endif
 
 #endif
