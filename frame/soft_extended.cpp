@@ -118,13 +118,8 @@ soft_extended round_pack(bool negative, int biased, u128 m, bool sticky, unsigne
     if (biased < 1) {
         // The denormals' significand is m x 2^(biased - 1) in the same frame.
         const int shift = 1 - biased;
-        if (shift >= 128) {
-            // Everything lies below the round bit, except at exactly 128 where m's leading bit is it.
-            const bool round = shift == 128;
-            const bool rest = shift > 128 || (m << 1) != 0 || sticky;
-            const u64 sig = round && rest ? 1 : 0;
-            return pack(negative, 0, sig);
-        }
+        if (shift >= 128)
+            return zero(negative); // m lies wholly below the round bit, bit 63 + shift of m
         sticky = sticky || (m & ((u128(1) << shift) - 1)) != 0;
         m >>= shift;
         biased = 0;
