@@ -1,12 +1,11 @@
 // The double-extended arithmetic in integers. Special values come first (not-a-numbers,
 // infinities, zeros), then one exact path: the operands' significands are combined exactly, or
-// with every lost bit kept as a sticky bit, into a 128-bit integer, which round_pack rounds once
+// with every lost bit kept as a sticky bit, into a 128-bit integer, which soft_round_pack rounds once
 // to 64 bits at the place the exponent range allows.
 #include "soft_extended.h"
 
 #include <bit>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -110,40 +109,6 @@ unpacked unpack(soft_extended x)
     return {x.significand << shift, 1 - shift};
 }
 
-// Rounds m x 2^(biased - bias - 127), m having its leading bit at 127, to nearest with ties to
-// even at 64 bits, or at the fixed place of the denormals below the normal range. sticky says
-// that a non-zero remainder lies below m. A result beyond the largest finite value is an overflow.
-soft_extended round_pack(bool negative, int biased, u128 m, bool sticky, unsigned &raised)
-{
-    if (biased < 1) {
-        // The denormals' significand is m x 2^(biased - 1) in the same frame.
-        const int shift = 1 - biased;
-        if (shift >= 128)
-            return zero(negative); // m lies wholly below the round bit, bit 63 + shift of m
-        sticky = sticky || (m & ((u128(1) << shift) - 1)) != 0;
-        m >>= shift;
-        biased = 0;
-    }
-    u64 sig = static_cast<u64>(m >> 64);
-    const u64 low = static_cast<u64>(m);
-    const bool round = low >> 63;
-    const bool rest = (low << 1) != 0 || sticky;
-    if (round && (rest || (sig & 1))) {
-        sig++;
-        if (sig == 0) {
-            sig = top_bit;
-            biased++;
-        } else if (biased == 0 && (sig & top_bit)) {
-            biased = 1; // a denormal rounded up into the normal range
-        }
-    }
-    if (biased >= max_biased) {
-        raised |= soft_overflow;
-        return infinity(negative);
-    }
-    return pack(negative, biased, sig);
-}
-
 // The sum of a and b, both finite, with the sign of each given apart.
 soft_extended add_finite(soft_extended a, bool a_negative, soft_extended b, bool b_negative, unsigned &raised)
 {
@@ -154,34 +119,8 @@ soft_extended add_finite(soft_extended a, bool a_negative, soft_extended b, bool
     if (is_zero(a))
         return pack(b_negative, biased_of(b), b.significand);
 
-    // Both in the frame of the denormals' exponent, 1, without normalising: a value is
-    // significand x 2^(max(biased, 1) - bias - 63). The larger magnitude goes first.
-    int ea = biased_of(a) > 0 ? biased_of(a) : 1;
-    int eb = biased_of(b) > 0 ? biased_of(b) : 1;
-    u64 sa = a.significand, sb = b.significand;
-    if (ea < eb || (ea == eb && sa < sb)) {
-        std::swap(ea, eb);
-        std::swap(sa, sb);
-        std::swap(a_negative, b_negative);
-    }
-    // Two bits of headroom for the carry, 62 below the significands: a difference of exponents
-    // up to 62 loses nothing, and beyond it the lost bits are jammed into bit 0, which still lies
-    // far below the round bit of any result.
-    const u128 ma = u128(sa) << 62;
-    u128 mb = u128(sb) << 62;
-    const int d = ea - eb;
-    if (d >= 128) {
-        mb = 1;
-    } else if (d > 0) {
-        const bool lost = (mb & ((u128(1) << d) - 1)) != 0;
-        mb = mb >> d | lost;
-    }
-    const u128 m = a_negative == b_negative ? ma + mb : ma - mb;
-    if (m == 0)
-        return zero(false); // an exact cancellation gives +0 when rounding to nearest
-    const u64 high = static_cast<u64>(m >> 64);
-    const int lz = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<u64>(m));
-    return round_pack(a_negative, ea + 2 - lz, m << lz, false, raised);
+    return soft_add_core(a_negative, biased_of(a) > 0 ? biased_of(a) : 1, a.significand, b_negative,
+                         biased_of(b) > 0 ? biased_of(b) : 1, b.significand, raised);
 }
 
 soft_extended add_signed(soft_extended a, soft_extended b, bool b_negative, unsigned &raised)
@@ -201,17 +140,32 @@ soft_extended add_signed(soft_extended a, soft_extended b, bool b_negative, unsi
 
 } // namespace
 
-soft_extended soft_add(soft_extended a, soft_extended b, unsigned &raised)
+// The denormal results: their significand is m x 2^(biased - 1) in the same frame, rounded at
+// its bit 0.
+soft_extended soft_round_pack_denormal(bool negative, int biased, u128 m, bool sticky, unsigned &raised)
 {
-    return add_signed(a, b, sign_of(b), raised);
+    (void)raised; // no denormal result overflows
+    const int shift = 1 - biased;
+    if (shift >= 128)
+        return zero(negative); // m lies wholly below the round bit, bit 63 + shift of m
+    sticky = sticky || (m & ((u128(1) << shift) - 1)) != 0;
+    m >>= shift;
+    u64 sig = static_cast<u64>(m >> 64);
+    const u64 low = static_cast<u64>(m);
+    const bool round = low >> 63;
+    const bool rest = (low << 1) != 0 || sticky;
+    if (round && (rest || (sig & 1)))
+        sig++;
+    // A denormal rounded up to the least normal carries into the leading bit: exponent 1.
+    return pack(negative, (sig & top_bit) ? 1 : 0, sig);
 }
 
-soft_extended soft_sub(soft_extended a, soft_extended b, unsigned &raised)
+soft_extended soft_add_general(soft_extended a, soft_extended b, bool b_negative, unsigned &raised)
 {
-    return add_signed(a, b, !sign_of(b), raised);
+    return add_signed(a, b, b_negative, raised);
 }
 
-soft_extended soft_mul(soft_extended a, soft_extended b, unsigned &raised)
+soft_extended soft_mul_general(soft_extended a, soft_extended b, unsigned &raised)
 {
     if (is_nan(a) || is_nan(b))
         return nan_result(a, b, raised);
@@ -232,7 +186,7 @@ soft_extended soft_mul(soft_extended a, soft_extended b, unsigned &raised)
         m <<= 1;
         biased--;
     }
-    return round_pack(negative, biased, m, false, raised);
+    return soft_round_pack(negative, biased, m, false, raised);
 }
 
 soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
@@ -270,20 +224,10 @@ soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
     // 2r against the divisor, without overflowing 64 bits: r > divisor - r.
     const u64 low = r == 0 ? 0 : r > y.significand - r ? 0xc000000000000000 : r == y.significand - r ? top_bit : 1;
     const int biased = x.exponent - y.exponent + bias - (smaller ? 1 : 0);
-    return round_pack(negative, biased, u128(q) << 64 | low, false, raised);
+    return soft_round_pack(negative, biased, u128(q) << 64 | low, false, raised);
 }
 
-soft_extended soft_from_int64(std::int64_t i)
-{
-    if (i == 0)
-        return zero(false);
-    const bool negative = i < 0;
-    u64 m = negative ? 0 - static_cast<u64>(i) : static_cast<u64>(i);
-    const int shift = std::countl_zero(m);
-    return pack(negative, bias + 63 - shift, m << shift);
-}
-
-soft_extended soft_from_double(double d, unsigned &raised)
+soft_extended soft_from_double_general(double d, unsigned &raised)
 {
     const u64 bits = std::bit_cast<u64>(d);
     const bool negative = bits >> 63;
@@ -308,7 +252,7 @@ soft_extended soft_from_double(double d, unsigned &raised)
     return pack(negative, biased - 1023 + bias, top_bit | fraction << 11);
 }
 
-double soft_to_double(soft_extended x, unsigned &raised)
+double soft_to_double_general(soft_extended x, unsigned &raised)
 {
     const bool negative = sign_of(x);
     const u64 sign = u64(negative) << 63;
