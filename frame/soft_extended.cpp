@@ -142,9 +142,8 @@ soft_extended add_signed(soft_extended a, soft_extended b, bool b_negative, unsi
 
 // The denormal results: their significand is m x 2^(biased - 1) in the same frame, rounded at
 // its bit 0.
-soft_extended soft_round_pack_denormal(bool negative, int biased, u128 m, bool sticky, unsigned &raised)
+soft_extended soft_round_pack_denormal(bool negative, int biased, u128 m, bool sticky)
 {
-    (void)raised; // no denormal result overflows
     const int shift = 1 - biased;
     if (shift >= 128)
         return zero(negative); // m lies wholly below the round bit, bit 63 + shift of m

@@ -20,6 +20,7 @@ struct soft_extended {
     std::uint16_t sign_exponent = 0; // sign in bit 15, biased exponent below
 
     soft_extended() = default;
+    // The fields as they are; the third argument tells this constructor from the conversions.
     constexpr soft_extended(std::uint64_t s, std::uint16_t se, int) : significand(s), sign_exponent(se) {}
     soft_extended(std::int16_t i);
     soft_extended(std::int32_t i);
@@ -78,12 +79,12 @@ constexpr bool soft_is_zero(soft_extended x)
 // even at 64 bits, or at the fixed place of the denormals below the normal range. sticky says
 // that a non-zero remainder lies below m. A result beyond the largest finite value is an overflow.
 // The rounding is without a branch: its direction is as good as random from sample to sample.
-soft_extended soft_round_pack_denormal(bool negative, int biased, soft_u128 m, bool sticky, unsigned &raised);
+soft_extended soft_round_pack_denormal(bool negative, int biased, soft_u128 m, bool sticky);
 inline soft_extended soft_round_pack(bool negative, int biased, soft_u128 m, bool sticky, unsigned &raised)
 {
     constexpr std::uint64_t top_bit = std::uint64_t(1) << 63;
     if (biased < 1) [[unlikely]]
-        return soft_round_pack_denormal(negative, biased, m, sticky, raised);
+        return soft_round_pack_denormal(negative, biased, m, sticky);
     std::uint64_t sig = static_cast<std::uint64_t>(m >> 64);
     const std::uint64_t low = static_cast<std::uint64_t>(m);
     const std::uint64_t rest = ((low << 1) != 0) | sticky;
