@@ -220,8 +220,15 @@ soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
     const u128 numerator = u128(x.significand) << (smaller ? 64 : 63);
     const u64 q = static_cast<u64>(numerator / y.significand);
     const u64 r = static_cast<u64>(numerator - u128(q) * y.significand);
-    // 2r against the divisor, without overflowing 64 bits: r > divisor - r.
-    const u64 low = r == 0 ? 0 : r > y.significand - r ? 0xc000000000000000 : r == y.significand - r ? top_bit : 1;
+    // 2r against the divisor, without overflowing 64 bits: r against divisor - r. Above a half,
+    // the round bit and a sticky bit; a half, the round bit alone; below, a sticky bit.
+    u64 low = 0;
+    if (r > y.significand - r)
+        low = top_bit | 1;
+    else if (r == y.significand - r)
+        low = top_bit;
+    else if (r != 0)
+        low = 1;
     const int biased = x.exponent - y.exponent + bias - (smaller ? 1 : 0);
     return soft_round_pack(negative, biased, u128(q) << 64 | low, false, raised);
 }
@@ -258,7 +265,8 @@ double soft_to_double_general(soft_extended x, unsigned &raised)
     if (is_nan(x)) {
         if (is_signalling(x))
             raised |= soft_invalid;
-        return std::bit_cast<double>(sign | u64(0x7ff) << 52 | u64(1) << 51 | (x.significand >> 11 & ((u64(1) << 52) - 1)));
+        return std::bit_cast<double>(sign | u64(0x7ff) << 52 | u64(1) << 51 |
+                                     (x.significand >> 11 & ((u64(1) << 52) - 1)));
     }
     if (is_infinite(x))
         return std::bit_cast<double>(sign | u64(0x7ff) << 52);

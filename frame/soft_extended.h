@@ -102,11 +102,12 @@ inline soft_extended soft_round_pack(bool negative, int biased, soft_u128 m, boo
 
 // The sum of two finite non-zero values given as sign, exponent and significand, each value
 // being significand x 2^(exponent - 16383 - 63) with exponent at least 1 (a denormal's is 1).
-inline soft_extended soft_add_core(bool a_negative, int ea, std::uint64_t sa, bool b_negative, int eb, std::uint64_t sb,
-                                   unsigned &raised)
+inline soft_extended soft_add_core(bool a_negative, int ea, std::uint64_t sa, bool b_negative, int eb,
+                                   std::uint64_t sb, unsigned &raised)
 {
     // The larger magnitude goes first, chosen without a branch.
-    const bool swap = (soft_u128(static_cast<unsigned>(ea)) << 64 | sa) < (soft_u128(static_cast<unsigned>(eb)) << 64 | sb);
+    const bool swap =
+        (soft_u128(static_cast<unsigned>(ea)) << 64 | sa) < (soft_u128(static_cast<unsigned>(eb)) << 64 | sb);
     const int e_large = swap ? eb : ea, e_small = swap ? ea : eb;
     const std::uint64_t s_large = swap ? sb : sa, s_small = swap ? sa : sb;
     const bool negative = swap ? b_negative : a_negative;
@@ -133,8 +134,8 @@ inline soft_extended soft_add_core(bool a_negative, int ea, std::uint64_t sa, bo
 inline soft_extended soft_add(soft_extended a, soft_extended b, unsigned &raised)
 {
     if (soft_is_normal(a) && soft_is_normal(b)) [[likely]]
-        return soft_add_core(a.sign_exponent >> 15, a.sign_exponent & 0x7fff, a.significand, b.sign_exponent >> 15,
-                             b.sign_exponent & 0x7fff, b.significand, raised);
+        return soft_add_core(a.sign_exponent >> 15, a.sign_exponent & 0x7fff, a.significand,
+                             b.sign_exponent >> 15, b.sign_exponent & 0x7fff, b.significand, raised);
     if (soft_is_zero(b) && soft_is_normal(a))
         return a;
     return soft_add_general(a, b, b.sign_exponent >> 15, raised);
@@ -143,8 +144,8 @@ inline soft_extended soft_add(soft_extended a, soft_extended b, unsigned &raised
 inline soft_extended soft_sub(soft_extended a, soft_extended b, unsigned &raised)
 {
     if (soft_is_normal(a) && soft_is_normal(b)) [[likely]]
-        return soft_add_core(a.sign_exponent >> 15, a.sign_exponent & 0x7fff, a.significand, !(b.sign_exponent >> 15),
-                             b.sign_exponent & 0x7fff, b.significand, raised);
+        return soft_add_core(a.sign_exponent >> 15, a.sign_exponent & 0x7fff, a.significand,
+                             !(b.sign_exponent >> 15), b.sign_exponent & 0x7fff, b.significand, raised);
     if (soft_is_zero(b) && soft_is_normal(a))
         return a;
     return soft_add_general(a, b, !(b.sign_exponent >> 15), raised);
@@ -159,7 +160,8 @@ inline soft_extended soft_mul(soft_extended a, soft_extended b, unsigned &raised
     const soft_u128 product = soft_u128(a.significand) * b.significand;
     const int below = static_cast<int>(product >> 127) ^ 1;
     const int biased = (a.sign_exponent & 0x7fff) + (b.sign_exponent & 0x7fff) - 16383 + 1 - below;
-    return soft_round_pack((a.sign_exponent ^ b.sign_exponent) >> 15, biased, product << below, false, raised);
+    return soft_round_pack((a.sign_exponent ^ b.sign_exponent) >> 15, biased, product << below, false,
+                           raised);
 }
 
 inline soft_extended soft_from_int64(std::int64_t i)

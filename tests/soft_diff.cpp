@@ -189,8 +189,8 @@ struct report {
 
 void show(char *out, soft_extended x, unsigned flags)
 {
-    std::snprintf(out, 48, "%04x:%016llx flags %x", x.sign_exponent, static_cast<unsigned long long>(x.significand),
-                  flags);
+    std::snprintf(out, 48, "%04x:%016llx flags %x", x.sign_exponent,
+                  static_cast<unsigned long long>(x.significand), flags);
 }
 
 void show(char *out, u64 x, unsigned flags)
@@ -198,7 +198,9 @@ void show(char *out, u64 x, unsigned flags)
     std::snprintf(out, 48, "%016llx flags %x", static_cast<unsigned long long>(x), flags);
 }
 
-template <class T> void compare(report &rep, const char *op, soft_extended a, soft_extended b, T want, unsigned want_flags, T got, unsigned got_flags)
+template <class T>
+void compare(report &rep, const char *op, soft_extended a, soft_extended b, T want, unsigned want_flags,
+             T got, unsigned got_flags)
 {
     bool equal;
     if constexpr (std::is_same_v<T, soft_extended>)
@@ -300,7 +302,7 @@ long check(report &rep, random_bits &r, soft_extended a, soft_extended b)
             sf = 0;
             const soft_extended got = op.soft(x, y, sf);
             compare(rep, op.name, x, y, want, hf, got, sf);
-                }
+        }
     }
 
     // The rounding to a double and the truncation to an integer.
@@ -311,7 +313,8 @@ long check(report &rep, random_bits &r, soft_extended a, soft_extended b)
         hf = read_flags();
         sf = 0;
         const double g = soft_to_double(a, sf);
-        compare(rep, "to_double", a, a, std::bit_cast<u64>(static_cast<double>(d)), hf, std::bit_cast<u64>(g), sf);
+        compare(rep, "to_double", a, a, std::bit_cast<u64>(static_cast<double>(d)), hf, std::bit_cast<u64>(g),
+                sf);
         const std::int64_t want = x87_trunc(hard(a), hf);
         sf = 0;
         const std::int64_t got = soft_trunc_int64(a, sf);
@@ -327,18 +330,21 @@ long check(report &rep, random_bits &r, soft_extended a, soft_extended b)
         hf = read_flags();
         sf = 0;
         const soft_extended got = soft_from_double(std::bit_cast<double>(bits), sf);
-        compare(rep, "from_double", make(false, 0, bits), a, soft_extended(static_cast<long double>(x)), hf, got, sf);
+        compare(rep, "from_double", make(false, 0, bits), a, soft_extended(static_cast<long double>(x)), hf,
+                got, sf);
         const u64 v = r.next() >> r.below(64);
         const std::int64_t i64 = static_cast<std::int64_t>(r.below(2) ? v : 0 - v);
         volatile std::int64_t w64 = i64;
         volatile std::int32_t w32 = static_cast<std::int32_t>(i64);
         volatile std::int16_t w16 = static_cast<std::int16_t>(i64);
         volatile long double h64 = w64, h32 = w32, h16 = w16;
-        compare(rep, "from_int64", make(false, 0, static_cast<u64>(i64)), a, soft_extended(static_cast<long double>(h64)), 0u,
-                soft_from_int64(i64), 0u);
-        compare(rep, "from_int32", make(false, 0, static_cast<u64>(i64)), a, soft_extended(static_cast<long double>(h32)), 0u,
+        compare(rep, "from_int64", make(false, 0, static_cast<u64>(i64)), a,
+                soft_extended(static_cast<long double>(h64)), 0u, soft_from_int64(i64), 0u);
+        compare(rep, "from_int32", make(false, 0, static_cast<u64>(i64)), a,
+                soft_extended(static_cast<long double>(h32)), 0u,
                 soft_extended(static_cast<std::int32_t>(i64)), 0u);
-        compare(rep, "from_int16", make(false, 0, static_cast<u64>(i64)), a, soft_extended(static_cast<long double>(h16)), 0u,
+        compare(rep, "from_int16", make(false, 0, static_cast<u64>(i64)), a,
+                soft_extended(static_cast<long double>(h16)), 0u,
                 soft_extended(static_cast<std::int16_t>(i64)), 0u);
     }
 
