@@ -2,7 +2,9 @@
 // tools use, on random bit patterns and on the special values, compared bit for bit in the
 // result and in the raised exceptions that end a run (invalid operation, division by zero,
 // overflow). The x87 runs with every exception masked, so that it answers with its flags and
-// its masked result instead of trapping.
+// its masked result instead of trapping. The quiet exceptions (denormal operand, underflow,
+// inexact) are not compared, and the operands are canonical encodings only: the x87's unnormals
+// and pseudo-denormals arise nowhere in the toolkit.
 //
 //   soft_diff [operations [seed [threads]]]    default: 3000000 operations, seed 1, 4 threads
 //
