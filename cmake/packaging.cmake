@@ -1,6 +1,7 @@
 # A Debian package of the four programs, their manual pages and the documentation:
 #   cmake --build BUILD && cpack --config BUILD/CPackConfig.cmake
-# writes BUILD/veltrand_<version>_amd64.deb, which installs under /usr.
+# writes BUILD/veltrand_<version>_<architecture>.deb (amd64, arm64, s390x, ...), which installs
+# under /usr.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrand)
@@ -28,7 +29,14 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+# Debian's name of the target's architecture.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+else()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS man-db)
 # dpkg-shlibdeps (package dpkg-dev) names the shared libraries the programs load, none for a

@@ -13,13 +13,17 @@ static const char *const usage[] = {
     "     D = period",
 };
 
-// The arctangent of 1, π/4, correctly rounded to extended: the only value at which cyclix
-// takes an arctangent. Four times it, rounded to a double, is the double nearest π.
-constexpr extended arctangent_of_one = 0xc.90fdaa22168c235p-4L;
+// The arctangent of 1, π/4 = 0xc.90fdaa22168c235p-4 correctly rounded to extended: the only
+// value at which cyclix takes an arctangent. Four times it, rounded to a double, is the double
+// nearest π.
+static extended arctangent_of_one()
+{
+    return make_extended(false, 16382, 0xc90fdaa22168c235);
+}
 
 void tool_main(int argc, char **argv)
 {
-    const real pi = round_real(arctangent_of_one * 4.0L);
+    const real pi = round_real(arctangent_of_one() * extended(4.0));
     if (argc != 4)
         show_usage(usage);
 
@@ -30,7 +34,7 @@ void tool_main(int argc, char **argv)
     for (count n = 0; n < D; ++n) {
         // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
         // sine takes one. Any other grouping changes the last digit of some samples.
-        extended theta = 2.0L * pi;
+        extended theta = extended(2.0) * pi;
         theta = theta * n;
         theta = theta / D;
         const real x = round_real(theta);

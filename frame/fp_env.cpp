@@ -1,5 +1,6 @@
 // The floating-point environment of a run and the fault handler that ends it.
 #include "frame.h"
+#include "soft_extended.h"
 
 #include <csignal>
 #include <cstring>
@@ -78,15 +79,26 @@ void put_error(const char *text)
 void fault_handler(int, siginfo_t *info, void *context)
 {
     const char *word = nullptr;
+#if defined(__x86_64__)
     const auto *uc = static_cast<const ucontext_t *>(context);
     if (uc != nullptr && uc->uc_mcontext.fpregs != nullptr) {
         const auto *fp = uc->uc_mcontext.fpregs;
         unsigned pending = (fp->swd & ~fp->cwd & 0x3f) | (fp->mxcsr & ~(fp->mxcsr >> 7) & 0x3f);
         word = fault_word(pending, (fp->swd & x87_stack_fault) != 0);
     }
+#else
+    (void)context;
+#endif
     if (word == nullptr)
         word = fault_word_of_code(info != nullptr ? info->si_code : 0);
 
+    report_fault(word);
+}
+
+} // namespace
+
+void report_fault(const char *word)
+{
     char line[64] = "Floating point error: ";
     std::strcat(line, word);
     std::strcat(line, ".\n");
@@ -95,7 +107,11 @@ void fault_handler(int, siginfo_t *info, void *context)
     _exit(3);
 }
 
-} // namespace
+// The software form raises the same exception bits and ends the run the same way.
+void soft_fault(unsigned raised)
+{
+    report_fault(fault_word(raised, false));
+}
 
 void fp_setup()
 {
@@ -105,10 +121,12 @@ void fp_setup()
     sigfillset(&action.sa_mask);
     sigaction(SIGFPE, &action, nullptr);
 
+#if defined(__x86_64__)
     // Pending flags are cleared before the traps are unmasked, or a stale flag would fault
     // at the first arithmetic instruction.
     const std::uint16_t cw = x87_control;
     const std::uint32_t csr = sse_control;
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory");
     __asm__ volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+#endif
 }

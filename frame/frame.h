@@ -7,16 +7,21 @@
 #include <cstdint>
 #include <limits>
 
-#if !defined(__x86_64__) || !defined(__GNUC__)
-#error "Veltrand computes in the x87 double-extended format: build it for x86-64 with GCC or Clang"
-#endif
+// The arithmetic model. Every expression is evaluated in `extended`; a value becomes a `real`
+// only where a tool stores it or passes it on, and only through round_real. On x86-64 the
+// x87 computes it, unless the build asks for the software form (VELTRAND_SOFT_EXTENDED), which
+// every other host uses: its results, its not-a-numbers and its faults are the x87's.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(VELTRAND_SOFT_EXTENDED)
+#define VELTRAND_X87 1
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
               "long double must be the double-extended format with a 64-bit significand");
-
-// The arithmetic model. Every expression is evaluated in `extended`; a value becomes a `real`
-// only where a tool stores it or passes it on, and only through round_real.
 using extended = long double;
+#else
+#define VELTRAND_X87 0
+#include "soft_extended.h"
+using extended = soft_extended;
+#endif
 using real = double;
 using count = std::int16_t;
 
@@ -36,16 +41,24 @@ extended read_real(const char *text);
 std::int32_t read_long(const char *text);
 count read_count(const char *text);
 
-// The extended real of that sign, biased exponent (0 … 0x7fff, bias 16383) and 64-bit
-// significand, its leading bit explicit: the x87 layout, assembled without any arithmetic.
-extended make_extended(bool negative, int biased_exponent, std::uint64_t significand);
-
 // Value lines. format is "%.15lf\n" or "% .15lf\n"; format_value builds the line into out
 // (value_line_max bytes suffice) and returns its length; write_value sends it to standard output.
 constexpr std::size_t value_line_max = 64;
 std::size_t format_value(char *out, const char *format, real v);
 void write_value(const char *format, real v);
 
+// The extended real of that sign, biased exponent (0 … 0x7fff, bias 16383) and 64-bit
+// significand, its leading bit explicit (the x87 layout), assembled without any arithmetic.
+#if VELTRAND_X87
+extended make_extended(bool negative, int biased_exponent, std::uint64_t significand);
+#else
+inline extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
+{
+    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased_exponent), 0};
+}
+#endif
+
+#if VELTRAND_X87
 // Rounds to a double, to nearest with ties to even. An overflow here is a fault, and the
 // wait makes the x87 deliver it now, before the caller can use the unwritten value. The "+m"
 // operand makes the compiler store the double (the rounding x87 store) before the wait and
@@ -77,10 +90,34 @@ inline count trunc_count(extended x)
                      : "st");
     return static_cast<count>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(i)));
 }
+#else
+// The same two conversions in software: a fault ends the run at the conversion.
+inline real round_real(extended x)
+{
+    unsigned raised = 0;
+    const real r = soft_to_double(x, raised);
+    if (raised != 0) [[unlikely]]
+        soft_fault(raised);
+    return r;
+}
+
+inline count trunc_count(extended x)
+{
+    unsigned raised = 0;
+    const std::int64_t i = soft_trunc_int64(x, raised);
+    if (raised != 0) [[unlikely]]
+        soft_fault(raised);
+    return static_cast<count>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(i)));
+}
+#endif
 
 // The run's set-up, used by the program entry: floating-point environment and fault handler,
 // then standard output (unbuffered on a terminal, 512-byte blocks otherwise).
 void fp_setup();
+// Writes the two fault lines with this fault word to standard error and ends the run with
+// status 3, leaving standard output unflushed: the trap's handler and the software form's
+// operations both end a faulting run here.
+[[noreturn]] void report_fault(const char *word);
 void output_setup();
 void output_flush();
 void output_write(const char *bytes, std::size_t n);

@@ -145,7 +145,9 @@ bool is_digit(unsigned char c)
 
 } // namespace
 
-// Built in memory, so no floating-point instruction is involved.
+#if VELTRAND_X87
+// The x87 layout: a 64-bit significand with its leading bit explicit, then the sign bit and a
+// 15-bit exponent biased by 16383. Built in memory, so no floating-point instruction is involved.
 extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
 {
     unsigned char bytes[sizeof(extended)] = {};
@@ -156,6 +158,7 @@ extended make_extended(bool negative, int biased_exponent, std::uint64_t signifi
     std::memcpy(&x, bytes, sizeof x);
     return x;
 }
+#endif
 
 extended read_real(const char *text)
 {

@@ -17,12 +17,15 @@ constexpr bool has_short_line(std::uint64_t bits)
     return (bits & ~(std::uint64_t(1) << 63)) < std::bit_cast<std::uint64_t>(1000.0);
 }
 
-// The three decimal digits of each k < 1000 in the low three bytes of its word, leading zeros
-// included.
+// The three decimal digits of each k < 1000 in the first three bytes of its word in memory,
+// leading zeros included, on a host of either byte order.
+constexpr bool little_endian = std::endian::native == std::endian::little;
 inline constexpr auto digit_triples = [] {
     std::array<std::uint32_t, 1000> t{};
-    for (std::uint32_t k = 0; k < 1000; k++)
-        t[k] = ('0' + k / 100) | ('0' + k / 10 % 10) << 8 | ('0' + k % 10) << 16;
+    for (std::uint32_t k = 0; k < 1000; k++) {
+        const std::uint32_t d0 = '0' + k / 100, d1 = '0' + k / 10 % 10, d2 = '0' + k % 10;
+        t[k] = little_endian ? d0 | d1 << 8 | d2 << 16 : d0 << 24 | d1 << 16 | d2 << 8;
+    }
     return t;
 }();
 
@@ -57,11 +60,11 @@ constexpr std::size_t short_line_length(std::uint64_t bits, bool blank)
                                                    std::uint32_t whole)
 {
     // Signs come mixed in a column, so the sign is placed without a branch. The integer part is
-    // stored as a word shifted past its leading zeros; what lands after its digits is
-    // overwritten next.
+    // stored as a word shifted past its leading zeros, towards the word's first byte in memory;
+    // what lands after its digits is overwritten next.
     *out = negative ? '-' : ' ';
     char *p = out + (negative | blank);
-    const std::uint32_t head = digit_triples[whole] >> 8 * (3 - w);
+    const std::uint32_t head = little_endian ? digit_triples[whole] >> 8 * (3 - w) : digit_triples[whole] << 8 * (3 - w);
     std::memcpy(p, &head, 4);
     p += w;
     *p = '.';

@@ -30,8 +30,8 @@ void tool_main(int argc, char **argv)
         // digit of a few lines in a hundred. With infinite m and R, the sum is where the
         // opposite infinities meet.
         const extended u = uniform_next(iseed);
-        const extended d = u - 0.5L;
-        const extended w = 2.0L * R;
+        const extended d = u - extended(0.5);
+        const extended w = extended(2.0) * R;
         const extended y = d * w;
         const extended z = y + m;
         write_value("% .15lf\n", round_real(z));

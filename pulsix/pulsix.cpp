@@ -28,10 +28,10 @@ void tool_main(int argc, char **argv)
     // t keeps every digit it was given: a t just below 1 must leave g small, not zero.
     const extended t = read_real(argv[5]);
 
-    const real g = round_real(1.0L - t);
+    const real g = round_real(extended(1.0) - t);
     // Half the weighted step, ((A1 - A2)·g)/2 in that order, stays extended: both transition
     // samples share it and each is rounded to a double only as it is written.
-    const extended h = (static_cast<extended>(A1) - A2) * g / 2.0L;
+    const extended h = (static_cast<extended>(A1) - A2) * g / extended(2.0);
 
     write_value("%.15lf\n", round_real(A1 - h));
     for (count n = 1; n < D1; ++n)

@@ -48,7 +48,7 @@ TEST(FrameRun, FaultStopsAtTheFaultingOperationInEverySink)
         const std::string shown = (c.first != nullptr ? hundred_million : "") + halves(c.lines_before);
         for (sink where : {sink::terminal, sink::file, sink::pipe}) {
             SCOPED_TRACE(static_cast<int>(where));
-            run_result r = run_tool(VELTRAND_PROBE, args, where);
+            run_result r = run_tool("fault_probe", args, where);
             EXPECT_EQ(r.status, status);
             EXPECT_EQ(r.err, c.word != nullptr ? fault_text(c.word) : "");
             if (c.word != nullptr) {
@@ -61,7 +61,7 @@ TEST(FrameRun, FaultStopsAtTheFaultingOperationInEverySink)
 TEST(FrameRun, NormalEndFlushesThePartialBlock)
 {
     for (sink where : {sink::file, sink::pipe, sink::terminal}) {
-        run_result r = run_tool(VELTRAND_PROBE, {"30", "none"}, where);
+        run_result r = run_tool("fault_probe", {"30", "none"}, where);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.substr(0, 30 * 18), halves(30));
         EXPECT_EQ(r.err, "");
@@ -81,7 +81,7 @@ TEST(FrameRun, WriteErrorsEndWithStatusOneAndOneLine)
         {sink::closed, {"1", "none"}, "Bad file descriptor"},
     };
     for (const auto &c : cases) {
-        run_result r = run_tool(VELTRAND_PROBE, c.args, c.where);
+        run_result r = run_tool("fault_probe", c.args, c.where);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, std::string("fault_probe: write error on standard output: ") + c.reason + "\n");
     }
@@ -89,7 +89,7 @@ TEST(FrameRun, WriteErrorsEndWithStatusOneAndOneLine)
 
 TEST(FrameRun, ReaderGoneEndsQuietlyBySigpipe)
 {
-    run_result r = run_tool(VELTRAND_PROBE, {"100", "none"}, sink::broken_pipe);
+    run_result r = run_tool("fault_probe", {"100", "none"}, sink::broken_pipe);
     EXPECT_EQ(r.signal, SIGPIPE);
     EXPECT_EQ(r.err, "");
 }

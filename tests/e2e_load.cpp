@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -101,12 +102,7 @@ load_result run_loaded(const std::string &tool, const std::vector<std::string> &
         dup2(err_fd, STDERR_FILENO);
         if (how.nonblocking)
             fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
-        std::vector<char *> argv{const_cast<char *>(path.c_str())};
-        for (const std::string &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
+        exec_program(path, args);
     }
     close(fds[1]);
 
@@ -221,6 +217,8 @@ TEST(Load, LargestTablesRunUnderAMemoryCap)
 {
     if (TOOLS_SANITIZED)
         GTEST_SKIP() << "an address-space cap does not apply to sanitized programs";
+    if (const char *emulator = std::getenv("VELTRAND_EMULATOR"); emulator != nullptr && *emulator != '\0')
+        GTEST_SKIP() << "an address-space cap would bind the emulator, not the program";
     load capped;
     capped.memory_cap = 4u << 20;
     for (const table &t : largest) {

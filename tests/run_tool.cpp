@@ -43,22 +43,39 @@ std::string read_file(const char *path)
                             int err_fd)
 {
     dup2(err_fd, STDERR_FILENO);
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(path.c_str()));
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    _exit(127);
+    exec_program(path, args);
 }
 
 } // namespace
 
+void exec_program(const std::string &path, const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    const char *emulator = std::getenv("VELTRAND_EMULATOR");
+    const bool emulated = emulator != nullptr && *emulator != '\0';
+    if (emulated)
+        argv.push_back(const_cast<char *>(emulator));
+    argv.push_back(const_cast<char *>(path.c_str()));
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    if (emulated)
+        execvp(emulator, argv.data());
+    else
+        execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
+// The programs of this build, or of the build that VELTRAND_TOOL_DIR names (a cross build).
 std::string tool_path(const std::string &tool)
 {
     if (tool.find('/') != std::string::npos)
         return tool;
-    return std::string(VELTRAND_BUILD_DIR) + "/" + tool + "/" + tool;
+    const char *dir = std::getenv("VELTRAND_TOOL_DIR");
+    const std::string build = dir != nullptr && *dir != '\0' ? dir : VELTRAND_BUILD_DIR;
+    if (tool == "fault_probe")
+        return build + "/tests/fault_probe";
+    return build + "/" + tool + "/" + tool;
 }
 
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where)

@@ -26,8 +26,12 @@ std::string redirected(const std::string &shown, int status);
 std::string lines(const std::vector<std::string> &each);
 std::vector<std::string> split_lines(const std::string &text);
 
-// The built program of a tool's name.
+// The built program of a tool's name, or of fault_probe, the frame's fault fixture.
 std::string tool_path(const std::string &tool);
+
+// Replaces the process with the program and its arguments (without the program name), run under
+// the emulator that VELTRAND_EMULATOR names when it is set (the programs of a cross build).
+[[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args);
 
 // The fault output of the frame, for a fault word.
 std::string fault_text(const std::string &word);

@@ -1,0 +1,77 @@
+#!/bin/sh
+# The software double-extended form's speed on x86-64: bench/soft.sh [build folder, default
+# build/bench-soft]. Builds the tools with the x87 and with the software form, checks that both
+# write the same bytes, and times each largest table to a file beside its 512-byte floor (a
+# static program that only writes the table's bytes) with hyperfine, round by round, so that a
+# change in the machine's load falls on all three alike. Ratios are of medians of this run.
+# RUNS (default 100) runs of each command, in ROUNDS (default 5) rounds.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/bench-soft}
+runs=${RUNS:-100}
+rounds=${ROUNDS:-5}
+per_round=$(((runs + rounds - 1) / rounds))
+command -v hyperfine >/dev/null || { echo "soft.sh: hyperfine is missing (apt-get install hyperfine)" >&2; exit 1; }
+
+for form in x87 soft; do
+    soft=OFF
+    [ "$form" = soft ] && soft=ON
+    cmake -S "$root" -B "$build/$form" -DCMAKE_BUILD_TYPE=Release -DVELTRAND_TESTS=OFF \
+        -DVELTRAND_SOFT_EXTENDED=$soft >/dev/null
+    cmake --build "$build/$form" -j4 --target cyclix pulsix rampix noisix >/dev/null
+done
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/x87/CMakeCache.txt")
+work=$build/run
+rm -rf "$work"
+mkdir -p "$work"
+
+# name | command | the most the software form may take, as a multiple of the floor
+cat >"$work/jobs" <<'JOBS'
+pulsix|pulsix 1 -1 32767 32767 0|2
+rampix|rampix 1 100 100 32767|2
+noisix|noisix 0 1 32767 1|2
+cyclix|cyclix 0 1 32767|3
+JOBS
+
+median() { # a hyperfine json file and a command's index: its median in ms
+    awk -v want="$2" '
+    /"command":/ { c++; next }
+    /"times":/ { in_times = (c == want); next }
+    in_times && /\]/ { in_times = 0; next }
+    in_times { gsub(/[ ,]/, ""); t[++n] = $0 * 1000 }
+    END {
+        for (i = 2; i <= n; i++) { x = t[i]; for (j = i - 1; j >= 1 && t[j] > x; j--) t[j + 1] = t[j]; t[j + 1] = x }
+        printf "%.4f", n % 2 ? t[(n + 1) / 2] : (t[n / 2] + t[n / 2 + 1]) / 2
+    }' "$1"
+}
+
+echo "software double-extended form: $(nproc) cores, $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)"
+echo "medians of $((per_round * rounds)) runs each ($rounds rounds), in ms, to a file"
+echo
+printf "| %-26s | %8s | %8s | %8s | %8s | %8s |\n" command "floor" "x87" "soft" "soft ÷ floor" "soft ÷ x87"
+while IFS='|' read -r name cmd limit; do
+    tool=${cmd%% *}
+    args=${cmd#* }
+    # shellcheck disable=SC2086
+    "$build/x87/$tool/$tool" $args >"$work/$name.x87"
+    # shellcheck disable=SC2086
+    "$build/soft/$tool/$tool" $args >"$work/$name.soft"
+    cmp -s "$work/$name.x87" "$work/$name.soft" || { echo "soft.sh: $cmd differs between the forms" >&2; exit 1; }
+    "$cxx" -O2 -static -DTABLE="$work/$name.x87" "$root/bench/floor_blocks.cpp" -o "$work/floor_$name"
+    r=1
+    while [ "$r" -le "$rounds" ]; do
+        hyperfine -N --style none --warmup 10 --runs "$per_round" --output="$work/out.dat" \
+            --export-json "$work/$name.$r.json" \
+            "$work/floor_$name" "$build/x87/$tool/$tool $args" "$build/soft/$tool/$tool $args" >/dev/null 2>&1
+        r=$((r + 1))
+    done
+    # All rounds' times together: one json per round, the commands in the same order.
+    f=$(for j in "$work/$name".*.json; do median "$j" 1; echo; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    x=$(for j in "$work/$name".*.json; do median "$j" 2; echo; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    s=$(for j in "$work/$name".*.json; do median "$j" 3; echo; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    awk -v c="$cmd" -v f="$f" -v x="$x" -v s="$s" -v limit="$limit" 'BEGIN {
+        printf "| %-26s | %8.3f | %8.3f | %8.3f | %7.2fx %s | %7.2fx |\n", c, f, x, s, s / f,
+            s / f <= limit ? "(met, at most " limit "x)" : "(MISSED, at most " limit "x)", s / x }'
+done <"$work/jobs"
+echo
+echo "(each figure is the middle of the rounds' medians)"

@@ -1,0 +1,321 @@
+// The double-extended format in software, for hosts without the x87: a value type with the
+// x87's layout as two integers, a 64-bit significand with its leading bit explicit and the sign
+// with a 15-bit exponent biased by 16383, and the arithmetic of the x87 with a 64-bit
+// significand and rounding to nearest with ties to even. Every operation is integer arithmetic,
+// so the results do not depend on the host's floating point or its byte order.
+//
+// Each operation exists twice: soft_add and its kin return the result and add the exceptions
+// that the x87 would raise (invalid operation, division by zero, overflow) to `raised`; the
+// operators end the run with the fault of the lowest-numbered exception raised, as the x87's
+// trap does. Underflow, inexact results and denormal operands are quiet and not reported.
+#ifndef VELTRAND_SOFT_EXTENDED_H
+#define VELTRAND_SOFT_EXTENDED_H
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+struct soft_extended {
+    std::uint64_t significand = 0;
+    std::uint16_t sign_exponent = 0; // sign in bit 15, biased exponent below
+
+    soft_extended() = default;
+    // The fields as they are; the third argument tells this constructor from the conversions.
+    constexpr soft_extended(std::uint64_t s, std::uint16_t se, int) : significand(s), sign_exponent(se) {}
+    soft_extended(std::int16_t i);
+    soft_extended(std::int32_t i);
+    soft_extended(std::int64_t i);
+    soft_extended(double d);
+#if defined(__x86_64__)
+    // On x86-64 long double is the x87 format itself: the conversions copy its fields. The tests
+    // and the differential check compare with it.
+    soft_extended(long double x);
+    explicit operator long double() const;
+#endif
+};
+
+// The exceptions an operation can raise, with the x87's bit numbers.
+constexpr unsigned soft_invalid = 0x01, soft_zero_divide = 0x04, soft_overflow = 0x08;
+
+inline soft_extended soft_add(soft_extended a, soft_extended b, unsigned &raised);
+inline soft_extended soft_sub(soft_extended a, soft_extended b, unsigned &raised);
+inline soft_extended soft_mul(soft_extended a, soft_extended b, unsigned &raised);
+soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised);
+inline soft_extended soft_from_int64(std::int64_t i);
+inline soft_extended soft_from_double(double d, unsigned &raised);
+// Rounds to a double, to nearest with ties to even, into the double's own denormals; a
+// magnitude that rounds beyond the largest double is an overflow.
+inline double soft_to_double(soft_extended x, unsigned &raised);
+// Truncates toward zero to a 64-bit signed integer; outside that range, an infinity or a
+// not-a-number is an invalid operation.
+std::int64_t soft_trunc_int64(soft_extended x, unsigned &raised);
+// -1, 0 or 1 for less, equal and greater, and 2 for unordered. A signalling not-a-number is an
+// invalid operation, and so is any not-a-number where signalling is set (the relations other
+// than equality raise it on every not-a-number, as the hardware build's comparisons do).
+int soft_compare(soft_extended a, soft_extended b, bool signalling, unsigned &raised);
+
+// The operations' own paths for every operand: special values, zeros and denormals included.
+soft_extended soft_add_general(soft_extended a, soft_extended b, bool b_negative, unsigned &raised);
+soft_extended soft_mul_general(soft_extended a, soft_extended b, unsigned &raised);
+soft_extended soft_from_double_general(double d, unsigned &raised);
+double soft_to_double_general(soft_extended x, unsigned &raised);
+
+// The per-sample path, inline: sums, products and the conversions from and to doubles of normal
+// operands, where the tools spend their time. Everything else goes to the paths above.
+using soft_u128 = unsigned __int128;
+
+// Whether x is normal: not zero, not a denormal, not an infinity, not a not-a-number.
+constexpr bool soft_is_normal(soft_extended x)
+{
+    return static_cast<unsigned>((x.sign_exponent & 0x7fff) - 1) < 0x7ffe;
+}
+
+constexpr bool soft_is_zero(soft_extended x)
+{
+    return (x.sign_exponent & 0x7fff) == 0 && x.significand == 0;
+}
+
+// Rounds m x 2^(biased - 16383 - 127), m having its leading bit at 127, to nearest with ties to
+// even at 64 bits, or at the fixed place of the denormals below the normal range. sticky says
+// that a non-zero remainder lies below m. A result beyond the largest finite value is an overflow.
+// The rounding is without a branch: its direction is as good as random from sample to sample.
+soft_extended soft_round_pack_denormal(bool negative, int biased, soft_u128 m, bool sticky);
+inline soft_extended soft_round_pack(bool negative, int biased, soft_u128 m, bool sticky, unsigned &raised)
+{
+    constexpr std::uint64_t top_bit = std::uint64_t(1) << 63;
+    if (biased < 1) [[unlikely]]
+        return soft_round_pack_denormal(negative, biased, m, sticky);
+    std::uint64_t sig = static_cast<std::uint64_t>(m >> 64);
+    const std::uint64_t low = static_cast<std::uint64_t>(m);
+    const std::uint64_t rest = ((low << 1) != 0) | sticky;
+    sig += (low >> 63) & (rest | sig) & 1;
+    if (sig == 0) [[unlikely]] {
+        sig = top_bit;
+        biased++;
+    }
+    if (biased >= 0x7fff) [[unlikely]] {
+        raised |= soft_overflow;
+        return {top_bit, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | 0x7fff), 0};
+    }
+    return {sig, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), 0};
+}
+
+// The sum of two finite non-zero values given as sign, exponent and significand, each value
+// being significand x 2^(exponent - 16383 - 63) with exponent at least 1 (a denormal's is 1).
+inline soft_extended soft_add_core(bool a_negative, int ea, std::uint64_t sa, bool b_negative, int eb,
+                                   std::uint64_t sb, unsigned &raised)
+{
+    // The larger magnitude goes first, chosen without a branch.
+    const bool swap =
+        (soft_u128(static_cast<unsigned>(ea)) << 64 | sa) < (soft_u128(static_cast<unsigned>(eb)) << 64 | sb);
+    const int e_large = swap ? eb : ea, e_small = swap ? ea : eb;
+    const std::uint64_t s_large = swap ? sb : sa, s_small = swap ? sa : sb;
+    const bool negative = swap ? b_negative : a_negative;
+    // Two bits of headroom for the carry, 62 below the significands: a difference of exponents
+    // up to 62 loses nothing, and beyond it the lost bits are jammed into bit 0, which still lies
+    // far below the round bit of any result.
+    const soft_u128 ma = soft_u128(s_large) << 62;
+    soft_u128 mb = soft_u128(s_small) << 62;
+    const int d = e_large - e_small;
+    if (d >= 128) [[unlikely]] {
+        mb = 1;
+    } else {
+        const bool lost = (mb & ((soft_u128(1) << d) - 1)) != 0;
+        mb = mb >> d | lost;
+    }
+    const soft_u128 m = ma + (a_negative == b_negative ? mb : 0 - mb);
+    if (m == 0)
+        return {0, 0, 0}; // an exact cancellation gives +0 when rounding to nearest
+    const std::uint64_t high = static_cast<std::uint64_t>(m >> 64);
+    const int lz = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
+    return soft_round_pack(negative, e_large + 2 - lz, m << lz, false, raised);
+}
+
+inline soft_extended soft_add(soft_extended a, soft_extended b, unsigned &raised)
+{
+    if (soft_is_normal(a) && soft_is_normal(b)) [[likely]]
+        return soft_add_core(a.sign_exponent >> 15, a.sign_exponent & 0x7fff, a.significand,
+                             b.sign_exponent >> 15, b.sign_exponent & 0x7fff, b.significand, raised);
+    if (soft_is_zero(b) && soft_is_normal(a))
+        return a;
+    return soft_add_general(a, b, b.sign_exponent >> 15, raised);
+}
+
+inline soft_extended soft_sub(soft_extended a, soft_extended b, unsigned &raised)
+{
+    if (soft_is_normal(a) && soft_is_normal(b)) [[likely]]
+        return soft_add_core(a.sign_exponent >> 15, a.sign_exponent & 0x7fff, a.significand,
+                             !(b.sign_exponent >> 15), b.sign_exponent & 0x7fff, b.significand, raised);
+    if (soft_is_zero(b) && soft_is_normal(a))
+        return a;
+    return soft_add_general(a, b, !(b.sign_exponent >> 15), raised);
+}
+
+inline soft_extended soft_mul(soft_extended a, soft_extended b, unsigned &raised)
+{
+    if (!soft_is_normal(a) || !soft_is_normal(b)) [[unlikely]]
+        return soft_mul_general(a, b, raised);
+    // The exact product has its leading bit at 126 or 127, as good as at random: it is brought
+    // to 127 without a branch.
+    const soft_u128 product = soft_u128(a.significand) * b.significand;
+    const int below = static_cast<int>(product >> 127) ^ 1;
+    const int biased = (a.sign_exponent & 0x7fff) + (b.sign_exponent & 0x7fff) - 16383 + 1 - below;
+    return soft_round_pack((a.sign_exponent ^ b.sign_exponent) >> 15, biased, product << below, false,
+                           raised);
+}
+
+inline soft_extended soft_from_int64(std::int64_t i)
+{
+    if (i == 0)
+        return {0, 0, 0};
+    const bool negative = i < 0;
+    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+    const int shift = std::countl_zero(m);
+    return {m << shift, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (16383 + 63 - shift)), 0};
+}
+
+inline soft_extended soft_from_double(double d, unsigned &raised)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+    const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+    if ((bits << 1) == 0)
+        return {0, static_cast<std::uint16_t>(bits >> 63 ? 0x8000 : 0), 0};
+    if (biased == 0 || biased == 0x7ff) [[unlikely]]
+        return soft_from_double_general(d, raised);
+    return {std::uint64_t(1) << 63 | bits << 11,
+            static_cast<std::uint16_t>((bits >> 63 ? 0x8000 : 0) | (biased - 1023 + 16383)), 0};
+}
+
+inline double soft_to_double(soft_extended x, unsigned &raised)
+{
+    // The doubles' normal range below its top binade: 53 bits kept, and a carry out of them
+    // cannot overflow.
+    const int e = (x.sign_exponent & 0x7fff) - 16383;
+    if (e < -1022 || e > 1022) [[unlikely]]
+        return soft_to_double_general(x, raised);
+    std::uint64_t kept = x.significand >> 11;
+    const std::uint64_t below = x.significand & 0x7ff;
+    kept += below > 0x400 || (below == 0x400 && (kept & 1));
+    const std::uint64_t biased = static_cast<std::uint64_t>(e + 1023) + (kept >> 53);
+    return std::bit_cast<double>(std::uint64_t(x.sign_exponent >> 15) << 63 | biased << 52 |
+                                 (kept & ((std::uint64_t(1) << 52) - 1)));
+}
+
+// Ends the run with the fault of the lowest-numbered exception in raised.
+[[noreturn]] void soft_fault(unsigned raised);
+
+inline soft_extended soft_checked(soft_extended r, unsigned raised)
+{
+    if (raised != 0) [[unlikely]]
+        soft_fault(raised);
+    return r;
+}
+
+inline soft_extended operator+(soft_extended a, soft_extended b)
+{
+    unsigned raised = 0;
+    soft_extended r = soft_add(a, b, raised);
+    return soft_checked(r, raised);
+}
+inline soft_extended operator-(soft_extended a, soft_extended b)
+{
+    unsigned raised = 0;
+    soft_extended r = soft_sub(a, b, raised);
+    return soft_checked(r, raised);
+}
+inline soft_extended operator*(soft_extended a, soft_extended b)
+{
+    unsigned raised = 0;
+    soft_extended r = soft_mul(a, b, raised);
+    return soft_checked(r, raised);
+}
+inline soft_extended operator/(soft_extended a, soft_extended b)
+{
+    unsigned raised = 0;
+    soft_extended r = soft_div(a, b, raised);
+    return soft_checked(r, raised);
+}
+// The sign alone changes, of a not-a-number too, and nothing is raised.
+inline soft_extended operator-(soft_extended a)
+{
+    return soft_extended(a.significand, static_cast<std::uint16_t>(a.sign_exponent ^ 0x8000), 0);
+}
+inline soft_extended &operator+=(soft_extended &a, soft_extended b)
+{
+    return a = a + b;
+}
+inline soft_extended &operator-=(soft_extended &a, soft_extended b)
+{
+    return a = a - b;
+}
+inline soft_extended &operator*=(soft_extended &a, soft_extended b)
+{
+    return a = a * b;
+}
+inline soft_extended &operator/=(soft_extended &a, soft_extended b)
+{
+    return a = a / b;
+}
+
+inline int soft_checked_compare(soft_extended a, soft_extended b, bool signalling)
+{
+    unsigned raised = 0;
+    int c = soft_compare(a, b, signalling, raised);
+    if (raised != 0) [[unlikely]]
+        soft_fault(raised);
+    return c;
+}
+inline bool operator==(soft_extended a, soft_extended b)
+{
+    return soft_checked_compare(a, b, false) == 0;
+}
+inline bool operator!=(soft_extended a, soft_extended b)
+{
+    return soft_checked_compare(a, b, false) != 0;
+}
+inline bool operator<(soft_extended a, soft_extended b)
+{
+    return soft_checked_compare(a, b, true) == -1;
+}
+inline bool operator>(soft_extended a, soft_extended b)
+{
+    return soft_checked_compare(a, b, true) == 1;
+}
+inline bool operator<=(soft_extended a, soft_extended b)
+{
+    const int c = soft_checked_compare(a, b, true);
+    return c == -1 || c == 0;
+}
+inline bool operator>=(soft_extended a, soft_extended b)
+{
+    const int c = soft_checked_compare(a, b, true);
+    return c == 1 || c == 0;
+}
+
+inline soft_extended::soft_extended(std::int16_t i) : soft_extended(soft_from_int64(i)) {}
+inline soft_extended::soft_extended(std::int32_t i) : soft_extended(soft_from_int64(i)) {}
+inline soft_extended::soft_extended(std::int64_t i) : soft_extended(soft_from_int64(i)) {}
+inline soft_extended::soft_extended(double d)
+{
+    unsigned raised = 0;
+    *this = soft_checked(soft_from_double(d, raised), raised);
+}
+
+template <> struct std::numeric_limits<soft_extended> {
+    static constexpr bool is_specialized = true;
+    static constexpr bool is_signed = true;
+    static constexpr bool has_infinity = true;
+    static constexpr bool has_quiet_NaN = true;
+    static constexpr int digits = 64;
+    static constexpr int radix = 2;
+    static constexpr int min_exponent = -16381;
+    static constexpr int max_exponent = 16384;
+    static constexpr soft_extended infinity() { return {std::uint64_t(1) << 63, 0x7fff, 0}; }
+    static constexpr soft_extended quiet_NaN() { return {std::uint64_t(3) << 62, 0x7fff, 0}; }
+    static constexpr soft_extended max() { return {~std::uint64_t(0), 0x7ffe, 0}; }
+    static constexpr soft_extended lowest() { return {~std::uint64_t(0), 0xfffe, 0}; }
+    static constexpr soft_extended min() { return {std::uint64_t(1) << 63, 1, 0}; }
+    static constexpr soft_extended denorm_min() { return {1, 0, 0}; }
+};
+
+#endif
