@@ -151,7 +151,7 @@ template <class word> [[gnu::always_inline]] inline last_three put_decimals(char
     return end + 1;
 }
 
-// Integers of 2^53 and more: m x 2^k in base 1000, least significant group first (2^1024 has
+// From 2^52 on every double is an integer: m x 2^k in base 1000, least significant group first (2^1024 has
 // 309 digits), up to 54 doublings a pass, which keeps every product below 1000 x 2^54 < 2^64.
 // The digits go to a buffer of their own, the line takes at most 40 of them.
 [[gnu::noinline]] char *put_integer_line(char *p, u64 m, int k)
@@ -232,7 +232,7 @@ std::size_t format_value(char *out, const char *format, real v)
         return static_cast<std::size_t>(p - out);
     }
 
-    // Below 2^53: the integer part m >> s, then the 15 decimals from the binary fraction,
+    // Below 2^52: the integer part m >> s, then the 15 decimals from the binary fraction,
     // exact in 128 bits from 2^-75 on; below that every line is 0.
     const int s = -k;
     char *first = p;

@@ -6,7 +6,6 @@
 
 #include <cfenv>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,14 +16,10 @@ namespace {
 // the pattern and -0, NaN payloads and the last significand bit all count.
 std::string bits(extended x)
 {
-    unsigned char b[sizeof(extended)];
-    std::memcpy(b, &x, sizeof x);
-    unsigned long long sig;
-    unsigned short top;
-    std::memcpy(&sig, b, 8);
-    std::memcpy(&top, b + 8, 2);
+    const extended_parts e = split_extended(x);
     char s[32];
-    std::snprintf(s, sizeof s, "%04x:%016llx", top, sig);
+    std::snprintf(s, sizeof s, "%04x:%016llx", (e.negative ? 0x8000 : 0) | e.biased_exponent,
+                  static_cast<unsigned long long>(e.significand));
     return s;
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 const char tool_name[] = "unit_sine";
 
@@ -14,14 +13,10 @@ namespace {
 
 long long ulps_apart(extended a, extended b)
 {
-    std::uint64_t ma, mb;
-    std::uint16_t ea, eb;
-    std::memcpy(&ma, &a, 8);
-    std::memcpy(&mb, &b, 8);
-    std::memcpy(&ea, reinterpret_cast<const char *>(&a) + 8, 2);
-    std::memcpy(&eb, reinterpret_cast<const char *>(&b) + 8, 2);
-    if (ea != eb)
+    const extended_parts x = split_extended(a), y = split_extended(b);
+    if (x.negative != y.negative || x.biased_exponent != y.biased_exponent)
         return 1LL << 62;
+    const std::uint64_t ma = x.significand, mb = y.significand;
     return ma > mb ? static_cast<long long>(ma - mb) : static_cast<long long>(mb - ma);
 }
 
