@@ -151,27 +151,38 @@ template <class word> [[gnu::always_inline]] inline last_three put_decimals(char
     return end + 1;
 }
 
-// From 2^52 on every double is an integer: m x 2^k in base 1000, least significant group first (2^1024 has
-// 309 digits), up to 54 doublings a pass, which keeps every product below 1000 x 2^54 < 2^64.
-// The digits go to a buffer of their own, the line takes at most 40 of them.
+// From 2^52 on every double is an integer: m x 2^k, held in base 10^9 (2^1024 has 309 digits)
+// and doubled up to 29 times a pass, which keeps every product below 2^59. The digits go to a
+// buffer of their own, the line takes at most 40 of them.
 [[gnu::noinline]] char *put_integer_line(char *p, u64 m, int k)
 {
-    u32 g[104];
-    int n = append_groups(g, 0, m);
-    for (; k > 0; k -= 54) {
-        const int sh = k < 54 ? k : 54;
+    constexpr u64 base = 1000000000;
+    constexpr int limbs = 36;
+    u32 limb[limbs] = {static_cast<u32>(m % base), static_cast<u32>(m / base)}; // least significant first
+    int n = 2;
+    for (; k > 0; k -= 29) {
+        const int sh = k < 29 ? k : 29;
         u64 carry = 0;
         for (int i = 0; i < n; i++) {
-            const u64 t = (u64(g[i]) << sh) + carry;
-            g[i] = static_cast<u32>(t % 1000);
-            carry = t / 1000;
+            const u64 t = (u64(limb[i]) << sh) + carry;
+            limb[i] = static_cast<u32>(t % base);
+            carry = t / base;
         }
         if (carry != 0)
-            n = append_groups(g, n, carry);
+            limb[n++] = static_cast<u32>(carry);
     }
-    char digits[3 * 104 + 4];
+    u32 g[3 * limbs]; // the groups of three digits, least significant first
+    for (int i = 0; i < n; i++) {
+        g[3 * i] = limb[i] % 1000;
+        g[3 * i + 1] = limb[i] / 1000 % 1000;
+        g[3 * i + 2] = limb[i] / 1000000;
+    }
+    int ng = 3 * n;
+    while (g[ng - 1] == 0)
+        ng--;
+    char digits[9 * limbs + 4];
     char *first = digits;
-    char *end = first + put_groups(first, g, n);
+    char *end = first + put_groups(first, g, ng);
     if (end - first > 18 && round_at(first, first + 18, end, false))
         end = put_leading_one(first, end);
     const int e = static_cast<int>(end - first); // digits before the point
