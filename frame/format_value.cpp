@@ -1,204 +1,281 @@
-// Value lines. The number is the double's exact binary value m x 2^k, rounded to nearest with
-// ties to even at the 15th decimal or at the 18th significant digit, whichever is coarser; every
-// digit below that place is written as 0. The digits come from integer arithmetic only: the run
-// has floating-point traps live, and a library conversion would print true digits past the 18th.
+// Value lines. The number is the double's exact binary value, rounded to nearest with ties to
+// even at the 15th decimal or at the 18th significant digit, whichever is coarser; every digit
+// below that place is written as 0. The digits come from integer arithmetic only: the run has
+// its floating-point traps live, and a library conversion would print true digits past the 18th.
 #include "frame.h"
-#include "short_line.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
 namespace {
 
+using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 using u128 = unsigned __int128;
 
-constexpr u64 ten_to[] = {1,
-                          10,
-                          100,
-                          1000,
-                          10000,
-                          100000,
-                          1000000,
-                          10000000,
-                          100000000,
-                          1000000000,
-                          10000000000,
-                          100000000000,
-                          1000000000000,
-                          10000000000000,
-                          100000000000000,
-                          1000000000000000,
-                          10000000000000000,
-                          100000000000000000,
-                          1000000000000000000};
-
-constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
-
-// Writes the n lowest decimal digits of x, leading zeros included, two at a time.
-inline void put_digits(char *p, u64 x, int n)
+// The three decimal digits of each k < 1000 in the first three bytes of its word in memory,
+// leading zeros included, whatever the host's byte order.
+constexpr bool little_endian = std::endian::native == std::endian::little;
+constexpr u32 byte_at(int i, u32 c)
 {
-    while (n >= 2) {
-        n -= 2;
-        std::memcpy(p + n, digit_pairs + 2 * (x % 100), 2);
-        x /= 100;
-    }
-    if (n)
-        p[0] = static_cast<char>('0' + x);
+    return little_endian ? c << 8 * i : c << 8 * (3 - i);
+}
+constexpr auto digit_triples = [] {
+    std::array<u32, 1000> t{};
+    for (u32 k = 0; k < 1000; k++)
+        t[k] = byte_at(0, '0' + k / 100) | byte_at(1, '0' + k / 10 % 10) | byte_at(2, '0' + k % 10);
+    return t;
+}();
+
+// Writes the last w (1 to 3) digits of k < 1000 and one byte or more after them, for the next
+// store to overwrite.
+inline void put_digits(char *p, u32 k, int w)
+{
+    const u32 t = digit_triples[k];
+    const u32 word = little_endian ? t >> 8 * (3 - w) : t << 8 * (3 - w);
+    std::memcpy(p, &word, 4);
 }
 
-inline int decimal_length(u64 x)
+// The number of digits of k < 1000, without a branch: widths change from line to line.
+inline int width(u32 k)
 {
-    int n = 1;
-    while (n < 19 && x >= ten_to[n])
-        n++;
+    return static_cast<int>(1 + ((9 - k) >> 31) + ((99 - k) >> 31));
+}
+
+// Writes the groups g[n-1] down to g[0] of a number in base 1000, the first without its
+// leading zeros; returns the number of digits.
+inline int put_groups(char *p, const u32 *g, int n)
+{
+    const int w = width(g[n - 1]);
+    put_digits(p, g[n - 1], w);
+    for (int i = n - 2; i >= 0; i--)
+        put_digits(p + w + 3 * (n - 2 - i), g[i], 3);
+    return w + 3 * (n - 1);
+}
+
+// Appends the groups of x in base 1000, least significant first, to g from index n; returns
+// the index after the last.
+inline int append_groups(u32 *g, int n, u64 x)
+{
+    do {
+        g[n++] = static_cast<u32>(x % 1000);
+        x /= 1000;
+    } while (x != 0);
     return n;
 }
 
-// x / 2^s (s >= 1) rounded to nearest, ties to even, where x has `zeros` trailing zero bits and
-// x / 2^s < 2^60. Bit s - 1 of x is the half; the rest below it is exactly a half when that is
-// x's lowest set bit. Callers keep x below 2^126, so a shift of 127 gives 0 as any larger would.
-inline u64 shift_round(u128 x, int s, int zeros)
+// Writes the integer x; returns the number of digits.
+inline int put_whole(char *p, u64 x)
 {
-    s = s < 127 ? s : 127;
-    u64 t = static_cast<u64>(x >> (s - 1));
-    u64 q = t >> 1;
-    u64 half = t & 1;
-    u64 above = zeros < s - 1;
-    return q + (half & (above | q) & 1);
+    if (x < 1000) [[likely]] {
+        const int w = width(static_cast<u32>(x));
+        put_digits(p, static_cast<u32>(x), w);
+        return w;
+    }
+    u32 g[7];
+    return put_groups(p, g, append_groups(g, 0, x));
 }
 
-// The decimal digits of m x 2^k (2^52 <= m < 2^53, k >= 0, at most 309 digits) into dig;
-// returns their number. The value is held in base 10^9, so m fills two limbs, and doubled up to
-// 29 times a pass, which keeps every product below 2^59.
-int integer_digits(char *dig, u64 m, int k)
+// The 15 decimals of the binary fraction f, whose point lies above its top bit: the first
+// twelve are written at p, the last three returned. Each product f x 1000 is exact, and its part
+// above the point is the next three decimals. What remains of f gives `up`, whether the 15th
+// decimal rounds up (f above a half, or a half after an odd decimal: exactly where f plus a
+// half less one, plus the decimal's parity, carries out of the word), and `exact`, whether
+// nothing remains. The word is 64 bits where the fraction fits, from 2^-11 up.
+struct last_three {
+    u32 digits;
+    bool up;
+    bool exact;
+};
+
+template <class word> [[gnu::always_inline]] inline last_three put_decimals(char *p, word f)
+{
+    constexpr int bits = 8 * sizeof(word);
+    u32 three = 0;
+#pragma GCC unroll 5
+    for (int i = 0; i < 5; i++) {
+        if (i > 0)
+            put_digits(p + 3 * (i - 1), three, 3);
+        if constexpr (bits == 64) {
+            const u128 x = u128(f) * 1000;
+            three = static_cast<u32>(x >> 64);
+            f = static_cast<u64>(x);
+        } else {
+            const u128 low = u128(static_cast<u64>(f)) * 1000;
+            const u128 high = u128(static_cast<u64>(f >> 64)) * 1000 + (low >> 64);
+            three = static_cast<u32>(high >> 64);
+            f = high << 64 | static_cast<u64>(low);
+        }
+    }
+    const word rest = f + ((word(1) << (bits - 1)) - 1) + (three & 1);
+    return {three, rest < f, f == 0};
+}
+
+// Below 2^-11, out of line, so that the common case keeps to few registers.
+[[gnu::noinline]] last_three put_small_decimals(char *p, u128 f)
+{
+    return put_decimals(p, f);
+}
+
+// Adds one to the digit at d, walking back to first: a 9 becomes 0 and carries on, the point
+// is passed over. Returns whether the carry went past first.
+[[gnu::noinline]] bool carry_back(char *first, char *d)
+{
+    for (; d >= first; d--) {
+        if (*d == '.')
+            continue;
+        if (*d != '9') {
+            ++*d;
+            return false;
+        }
+        *d = '0';
+    }
+    return true;
+}
+
+// Rounds the digits from first to end (a point among them passed over) at place, the first
+// digit dropped: to nearest, a tie to the even digit; `rest` tells whether anything non-zero
+// lies below end. The dropped digits become 0. Returns whether a carry went past first.
+[[gnu::noinline]] bool round_at(char *first, char *place, char *end, bool rest)
+{
+    for (char *d = place + 1; d < end; d++)
+        rest |= *d != '0' && *d != '.';
+    char *kept = place[-1] == '.' ? place - 2 : place - 1;
+    const bool up = *place > '5' || (*place == '5' && (rest || (*kept - '0') % 2 == 1));
+    for (char *d = place; d < end; d++)
+        if (*d != '.')
+            *d = '0';
+    return up && carry_back(first, kept);
+}
+
+// A carry past the first digit leaves 0s: a 1 goes in front of them. Returns the new end.
+[[gnu::noinline]] char *put_leading_one(char *first, char *end)
+{
+    std::memmove(first + 1, first, static_cast<std::size_t>(end - first));
+    *first = '1';
+    return end + 1;
+}
+
+// From 2^52 on every double is an integer: m x 2^k, held in base 10^9 (2^1024 has 309 digits)
+// and doubled up to 29 times a pass, which keeps every product below 2^59. The digits go to a
+// buffer of their own, the line takes at most 40 of them.
+[[gnu::noinline]] char *put_integer_line(char *p, u64 m, int k)
 {
     constexpr u64 base = 1000000000;
-    std::uint32_t limb[36]; // least significant first
+    constexpr int limbs = 36;
+    u32 limb[limbs] = {static_cast<u32>(m % base), static_cast<u32>(m / base)}; // least significant first
     int n = 2;
-    limb[0] = static_cast<std::uint32_t>(m % base);
-    limb[1] = static_cast<std::uint32_t>(m / base);
-    while (k > 0) {
-        int sh = k < 29 ? k : 29;
-        k -= sh;
+    for (; k > 0; k -= 29) {
+        const int sh = k < 29 ? k : 29;
         u64 carry = 0;
         for (int i = 0; i < n; i++) {
-            u64 t = (u64(limb[i]) << sh) + carry;
-            limb[i] = static_cast<std::uint32_t>(t % base);
+            const u64 t = (u64(limb[i]) << sh) + carry;
+            limb[i] = static_cast<u32>(t % base);
             carry = t / base;
         }
-        if (carry)
-            limb[n++] = static_cast<std::uint32_t>(carry);
+        if (carry != 0)
+            limb[n++] = static_cast<u32>(carry);
     }
-    int nd = decimal_length(limb[n - 1]);
-    put_digits(dig, limb[n - 1], nd);
-    for (int i = n - 2; i >= 0; i--, nd += 9)
-        put_digits(dig + nd, limb[i], 9);
-    return nd;
-}
-
-// Rounds the integer's digit string to 18 significant digits. An exact tie there would be an
-// odd number below 2^53 times 2^(E-19), E being the number of digits: no integer for E < 19,
-// and below 10^(E-1) for E >= 17. So no double from 2^52 on is a tie, and a 19th digit of 5 or
-// more rounds up. A carry out of the first digit adds one to *e. Returns the digits kept.
-int round_digits(char *dig, int nd, int *e)
-{
-    if (nd <= 18)
-        return nd;
-    bool up = dig[18] >= '5';
-    nd = 18;
-    if (up) {
-        int i = nd - 1;
-        while (i >= 0 && dig[i] == '9')
-            dig[i--] = '0';
-        if (i >= 0) {
-            dig[i]++;
-        } else {
-            dig[0] = '1';
-            ++*e;
-        }
+    u32 g[3 * limbs]; // the groups of three digits, least significant first
+    for (int i = 0; i < n; i++) {
+        g[3 * i] = limb[i] % 1000;
+        g[3 * i + 1] = limb[i] / 1000 % 1000;
+        g[3 * i + 2] = limb[i] / 1000000;
     }
-    return nd;
-}
+    int ng = 3 * n;
+    while (g[ng - 1] == 0)
+        ng--;
+    char digits[9 * limbs + 4];
+    char *first = digits;
+    char *end = first + put_groups(first, g, ng);
+    if (end - first > 18 && round_at(first, first + 18, end, false))
+        end = put_leading_one(first, end);
+    const int e = static_cast<int>(end - first); // digits before the point
 
-inline char digit_at(const char *dig, int nd, int i)
-{
-    return i < nd ? dig[i] : '0';
-}
-
-// Lays out a magnitude of 1000 or more from its leading digits (the rest are 0) and e, the
-// number of digits before the point. Fifteen decimals while the whole fits 40 digits, fewer from
-// e = 26 on, none at e = 40; beyond that one digit, the point, 39 digits and the exponent.
-char *lay_out(char *p, const char *dig, int nd, int e)
-{
     if (e > 40) {
-        *p++ = dig[0];
+        // One digit, the point, 39 digits, and the exponent.
+        *p++ = first[0];
         *p++ = '.';
-        for (int i = 1; i < 40; i++)
-            *p++ = digit_at(dig, nd, i);
+        std::memcpy(p, first + 1, 39);
+        p += 39;
         *p++ = 'e';
         *p++ = '+';
-        int x = e - 1;
-        int w = x >= 100 ? 3 : 2;
-        put_digits(p, static_cast<u64>(x), w);
+        const int w = e - 1 >= 100 ? 3 : 2;
+        put_digits(p, static_cast<u32>(e - 1), w);
         return p + w;
     }
-    for (int i = 0; i < e; i++)
-        *p++ = digit_at(dig, nd, i);
-    int decimals = e <= 25 ? 15 : 40 - e;
+    // Up to 10^25 fifteen decimals follow; from there the whole holds 40 digits, and at 40 no
+    // point is written.
+    std::memcpy(p, first, static_cast<std::size_t>(e));
+    p += e;
+    const int decimals = e <= 25 ? 15 : 40 - e;
     if (decimals > 0) {
         *p++ = '.';
-        for (int i = e; i < e + decimals; i++)
-            *p++ = digit_at(dig, nd, i);
+        std::memset(p, '0', static_cast<std::size_t>(decimals));
+        p += decimals;
     }
     return p;
-}
-
-// Magnitudes of 1000 and more, infinities and not-a-numbers, after the sign. Kept out of line
-// so that the common case below 1000 stays a small leaf.
-[[gnu::noinline]] char *put_large(char *p, u64 bits)
-{
-    int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    u64 m = (bits & ((u64(1) << 52) - 1)) | u64(1) << 52;
-    int k = biased - 1075;
-    if (biased == 0x7ff) {
-        if (bits >> 63 == 0)
-            *p++ = '+';
-        std::memcpy(p, (bits << 12) == 0 ? "INF" : "NAN", 3); // no fraction bits: an infinity
-        return p + 3;
-    }
-    if (k < 0) {
-        // From 1000 up to 2^53, with a fraction: the 18th significant digit is d places after the
-        // point, and |v| x 10^d < 10^18.
-        int e = decimal_length(m >> -k);
-        int d = 18 - e;
-        u64 r = shift_round(u128(m) * ten_to[d], -k, std::countr_zero(m) + d);
-        char dig[20];
-        int nd = decimal_length(r);
-        put_digits(dig, r, nd);
-        return lay_out(p, dig, nd, nd - d);
-    }
-    char dig[320];
-    int nd = integer_digits(dig, m, k);
-    int e = nd;
-    nd = round_digits(dig, nd, &e);
-    return lay_out(p, dig, nd, e);
 }
 
 } // namespace
 
 std::size_t format_value(char *out, const char *format, real v)
 {
-    // The two formats differ only in the blank flag after the "%".
-    const bool blank = format[1] == ' ';
     const u64 bits = std::bit_cast<u64>(v);
-    if (has_short_line(bits))
-        return put_short_line(out, bits, blank);
-    *out = bits >> 63 ? '-' : ' ';
-    char *p = out + (bits >> 63 | blank);
-    p = put_large(p, bits);
-    *p++ = '\n';
-    return static_cast<std::size_t>(p - out);
+    const u64 negative = bits >> 63;
+    const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+    const u64 fraction = bits & ((u64(1) << 52) - 1);
+
+    // "-" whenever the sign bit is set; otherwise the blank format, which differs from the
+    // plain one only in the flag after the "%", puts a space. Signs come mixed in a column, so
+    // this is done without a branch.
+    *out = " -"[negative];
+    char *p = out + (negative | (format[1] == ' '));
+    if (biased == 0x7ff) {
+        if (negative == 0)
+            *p++ = '+';
+        std::memcpy(p, fraction == 0 ? "INF" : "NAN", 3);
+        p[3] = '\n';
+        return static_cast<std::size_t>(p + 4 - out);
+    }
+
+    // |v| = m x 2^k.
+    const u64 m = biased == 0 ? fraction : fraction | u64(1) << 52;
+    const int k = (biased == 0 ? 1 : biased) - 1075;
+    if (k >= 0) {
+        p = put_integer_line(p, m, k);
+        *p++ = '\n';
+        return static_cast<std::size_t>(p - out);
+    }
+
+    // Below 2^52: the integer part m >> s, then the 15 decimals from the binary fraction,
+    // exact in 128 bits from 2^-75 on; below that every line is 0.
+    const int s = -k;
+    char *first = p;
+    p += put_whole(p, s < 64 ? m >> s : 0);
+    const int e = static_cast<int>(p - first); // digits before the point
+    *p = '.';
+    const last_three l = s <= 64 ? put_decimals(p + 1, m << (64 - s))
+                                 : put_small_decimals(p + 1, s < 128 ? u128(m) << (128 - s) : 0);
+    u32 last = l.digits;
+    if (e <= 3) {
+        // Below 1000 the 15th decimal is the place.
+        last += l.up;
+        if (last == 1000) [[unlikely]] {
+            put_digits(p + 13, 0, 3);
+            if (carry_back(first, p + 12))
+                p = put_leading_one(first, p + 16) - 16;
+        } else {
+            put_digits(p + 13, last, 3);
+        }
+    } else {
+        // From 1000 on the 18th significant digit is the place: the 19th character, past the
+        // point.
+        put_digits(p + 13, last, 3);
+        if (round_at(first, first + 19, p + 16, !l.exact))
+            p = put_leading_one(first, p + 16) - 16;
+    }
+    p[16] = '\n';
+    return static_cast<std::size_t>(p + 17 - out);
 }

@@ -3,7 +3,6 @@
 #include "soft_extended.h"
 
 #include <csignal>
-#include <cstring>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -62,18 +61,6 @@ const char *fault_word_of_code(int code)
     }
 }
 
-void put_error(const char *text)
-{
-    std::size_t n = std::strlen(text);
-    while (n > 0) {
-        ssize_t w = write(STDERR_FILENO, text, n);
-        if (w <= 0)
-            return;
-        text += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
 // Runs on the faulting thread and never returns into the computation. Standard output is
 // left unflushed: whatever still waits in its block is lost.
 void fault_handler(int, siginfo_t *info, void *context)
@@ -99,11 +86,8 @@ void fault_handler(int, siginfo_t *info, void *context)
 
 void report_fault(const char *word)
 {
-    char line[64] = "Floating point error: ";
-    std::strcat(line, word);
-    std::strcat(line, ".\n");
-    put_error(line);
-    put_error("Abnormal program termination\r\n");
+    put_error({"Floating point error: ", word, ".\n"});
+    put_error({"Abnormal program termination\r\n"});
     _exit(3);
 }
 

@@ -1,10 +1,26 @@
 // The frame shared by the Veltrand tools: the run, the argument readers, the value-line
-// writer, the usage text, and the arithmetic model every tool computes under.
+// writer, the usage text, and the arithmetic model every tool computes under. Where each rule
+// lives:
+//   main.cpp          the run: set-up, the tool, the final flush, status 0
+//   fp_env.cpp        the floating-point environment (precision, rounding, traps) and the
+//                     fault handler: its two lines, status 3, standard output left unflushed
+//   output.cpp        standard output: unbuffered on a terminal, else 512-byte blocks; the
+//                     write error; write_value's block writer and its repeat memo
+//   format_value.cpp  the characters of a value line: rounding place, zeros, layouts
+//   number_start.cpp  the readers' white space and sign
+//   read_real.cpp     decimal text to an extended real: syntax, rounding, range rules
+//   read_long.cpp     decimal text to a 32-bit integer and a count, wrapping
+//   show_usage.cpp    the usage text
+//   put_error.cpp     the one writer to standard error, safe in a signal handler
+//   extended.cpp      the double-extended format's layout in memory (the x87's)
+//   soft_extended.cpp the double-extended arithmetic in software, where there is no x87
+//   this header       the types, and the two conversions the tools' arithmetic needs inline
 #ifndef VELTRAND_FRAME_H
 #define VELTRAND_FRAME_H
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 // The arithmetic model. Every expression is evaluated in `extended`; a value becomes a `real`
@@ -40,23 +56,37 @@ template <std::size_t N> [[noreturn]] inline void show_usage(const char *const (
 extended read_real(const char *text);
 std::int32_t read_long(const char *text);
 count read_count(const char *text);
+// Skips the white space before a number; *sign becomes its '+' or '-', or '\0' where there is
+// none. Returns where the number's text begins, after the sign.
+const char *number_start(const char *text, char *sign);
+
+// The double-extended format's fields: builds a value from them, and takes one apart, without
+// any arithmetic. The x87 form keeps them in memory (frame/extended.cpp), the software form as
+// its two integers.
+struct extended_parts {
+    bool negative;
+    int biased_exponent; // 15 bits, bias 16383
+    std::uint64_t significand; // leading bit explicit
+};
+#if VELTRAND_X87
+extended make_extended(bool negative, int biased_exponent, std::uint64_t significand);
+extended_parts split_extended(extended x);
+#else
+inline extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
+{
+    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased_exponent), 0};
+}
+inline extended_parts split_extended(extended x)
+{
+    return {(x.sign_exponent & 0x8000) != 0, x.sign_exponent & 0x7fff, x.significand};
+}
+#endif
 
 // Value lines. format is "%.15lf\n" or "% .15lf\n"; format_value builds the line into out
 // (value_line_max bytes suffice) and returns its length; write_value sends it to standard output.
 constexpr std::size_t value_line_max = 64;
 std::size_t format_value(char *out, const char *format, real v);
 void write_value(const char *format, real v);
-
-// The extended real of that sign, biased exponent (0 … 0x7fff, bias 16383) and 64-bit
-// significand, its leading bit explicit (the x87 layout), assembled without any arithmetic.
-#if VELTRAND_X87
-extended make_extended(bool negative, int biased_exponent, std::uint64_t significand);
-#else
-inline extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
-{
-    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased_exponent), 0};
-}
-#endif
 
 #if VELTRAND_X87
 // Rounds to a double, to nearest with ties to even. An overflow here is a fault, and the
@@ -122,5 +152,8 @@ void output_setup();
 void output_flush();
 void output_write(const char *bytes, std::size_t n);
 constexpr std::size_t output_block = 512;
+
+// Writes the parts, joined, to standard error at once and unbuffered; at most 256 bytes.
+void put_error(std::initializer_list<const char *> parts);
 
 #endif

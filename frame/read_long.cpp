@@ -3,19 +3,15 @@
 
 std::int32_t read_long(const char *text)
 {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        p++;
-    bool negative = *p == '-';
-    if (*p == '+' || *p == '-')
-        p++;
+    char sign;
+    const char *p = number_start(text, &sign);
 
     // Unsigned arithmetic wraps by definition; the 32 bits are read as signed only at the end,
     // so 4294967297 reads as 1 and 2147483648 as -2147483648.
     std::uint32_t v = 0;
     for (; *p >= '0' && *p <= '9'; p++)
         v = v * 10 + (*p - '0');
-    if (negative)
+    if (sign == '-')
         v = 0u - v;
     return static_cast<std::int32_t>(v);
 }

@@ -145,30 +145,12 @@ bool is_digit(unsigned char c)
 
 } // namespace
 
-#if VELTRAND_X87
-// The x87 layout: a 64-bit significand with its leading bit explicit, then the sign bit and a
-// 15-bit exponent biased by 16383. Built in memory, so no floating-point instruction is involved.
-extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
-{
-    unsigned char bytes[sizeof(extended)] = {};
-    std::uint16_t top = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased_exponent);
-    std::memcpy(bytes, &significand, 8);
-    std::memcpy(bytes + 8, &top, 2);
-    extended x;
-    std::memcpy(&x, bytes, sizeof x);
-    return x;
-}
-#endif
-
 extended read_real(const char *text)
 {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        p++;
-    bool negative = *p == '-';
-    bool has_sign = *p == '+' || *p == '-';
-    if (has_sign)
-        p++;
+    char sign;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(number_start(text, &sign));
+    const bool negative = sign == '-';
+    const bool has_sign = sign != '\0';
 
     // The words are recognised only in upper case and only behind a sign; anything short of
     // the full word falls through and reads as no number.

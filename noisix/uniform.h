@@ -23,13 +23,11 @@ inline extended quotient_by_modulus(std::int32_t s)
 // Advances seed to 16807·seed mod (2^31 − 1), the non-negative residue, in 0 … 2^31 − 2, and
 // returns the new state divided by 2147483647 in extended precision, not rounded to a double.
 //
-// Schrage's decomposition (k = s rem 127773, j = s quo 127773, 16807·k − 2836·j, lifted by the
-// modulus when negative) gives this residue for every 32-bit seed within 32-bit arithmetic. The
-// same residue is formed here in 64 bits, which is shorter, and the next sample waits on it:
-// 16807·s + 16808·(2^31 − 1) is positive and below 2^46 for every 32-bit s and has the same
-// residue, and since 2^31 leaves 1, a number's residue is that of its low 31 bits plus the rest,
-// which is below twice the modulus, so one subtraction ends it. A negative seed thus lands in
-// the cycle of its residue, and multiples of the modulus give the fixed state 0.
+// The residue is formed in 64 bits: 16807·s + 16808·(2^31 − 1) is positive and below 2^46 for
+// every 32-bit s and has the same residue, and since 2^31 leaves 1, a number's residue is that
+// of its low 31 bits plus the rest, which is below twice the modulus, so one subtraction ends
+// it. A negative seed thus lands in the cycle of its residue, and multiples of the modulus give
+// the fixed state 0.
 inline extended uniform_next(std::int32_t &seed)
 {
     constexpr std::int64_t modulus = 2147483647;

@@ -6,7 +6,6 @@
 
 #include <cfenv>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,14 +16,10 @@ namespace {
 // the pattern and -0, NaN payloads and the last significand bit all count.
 std::string bits(extended x)
 {
-    unsigned char b[sizeof(extended)];
-    std::memcpy(b, &x, sizeof x);
-    unsigned long long sig;
-    unsigned short top;
-    std::memcpy(&sig, b, 8);
-    std::memcpy(&top, b + 8, 2);
+    const extended_parts e = split_extended(x);
     char s[32];
-    std::snprintf(s, sizeof s, "%04x:%016llx", top, sig);
+    std::snprintf(s, sizeof s, "%04x:%016llx", (e.negative ? 0x8000 : 0) | e.biased_exponent,
+                  static_cast<unsigned long long>(e.significand));
     return s;
 }
 
@@ -49,6 +44,32 @@ std::string rep(int n, char c)
 }
 
 } // namespace
+
+// The layout both ways, on values the compiler builds: the fields, and the value built back.
+TEST(ExtendedLayout, SplitsAndBuildsTheFields)
+{
+    const struct {
+        extended x;
+        bool negative;
+        int biased_exponent;
+        std::uint64_t significand;
+    } cases[] = {
+        {1.0L, false, 16383, 0x8000000000000000},
+        {-1.5L, true, 16383, 0xc000000000000000},
+        {-0.0L, true, 0, 0},
+        {0x1p-16445L, false, 0, 1}, // the smallest denormal
+        {std::numeric_limits<extended>::max(), false, 0x7ffe, ~std::uint64_t(0)},
+        {-std::numeric_limits<extended>::infinity(), true, 0x7fff, 0x8000000000000000},
+        {std::numeric_limits<extended>::quiet_NaN(), false, 0x7fff, 0xc000000000000000},
+    };
+    for (const auto &c : cases) {
+        const extended_parts e = split_extended(c.x);
+        EXPECT_EQ(e.negative, c.negative) << bits(c.x);
+        EXPECT_EQ(e.biased_exponent, c.biased_exponent) << bits(c.x);
+        EXPECT_EQ(e.significand, c.significand) << bits(c.x);
+        EXPECT_EQ(bits(make_extended(c.negative, c.biased_exponent, c.significand)), bits(c.x));
+    }
+}
 
 TEST(ReadReal, TakesTheLongestNumberPrefix)
 {
