@@ -40,9 +40,11 @@ std::string read_file(const char *path)
 }
 
 [[noreturn]] void exec_tool(const std::string &path, const std::vector<std::string> &args,
-                            int err_fd)
+                            int err_fd, void (*prepare)())
 {
     dup2(err_fd, STDERR_FILENO);
+    if (prepare != nullptr)
+        prepare();
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(path.c_str()));
     for (const std::string &a : args)
@@ -61,7 +63,8 @@ std::string tool_path(const std::string &tool)
     return std::string(VELTRAND_BUILD_DIR) + "/" + tool + "/" + tool;
 }
 
-run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where)
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
+                    void (*prepare)())
 {
     const std::string path = tool_path(tool);
     char err_name[] = "/tmp/veltrand-err-XXXXXX";
@@ -83,7 +86,7 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
             tcgetattr(STDOUT_FILENO, &raw);
             cfmakeraw(&raw); // bytes reach the reader exactly as written
             tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
-            exec_tool(path, args, err_fd);
+            exec_tool(path, args, err_fd, prepare);
         }
         read_fd = master;
     } else {
@@ -117,7 +120,7 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
             case sink::terminal:
                 break;
             }
-            exec_tool(path, args, err_fd);
+            exec_tool(path, args, err_fd, prepare);
         }
         if (where == sink::pipe) {
             close(fds[1]);

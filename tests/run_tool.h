@@ -16,8 +16,10 @@ struct run_result {
     int signal = 0;
 };
 
-// tool is a program's name (cyclix, ...) or a path; args exclude the program name.
-run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where);
+// tool is a program's name (cyclix, ...) or a path; args exclude the program name. prepare,
+// when given, runs in the child just before the exec: a caller's signal mask, say.
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
+                    void (*prepare)() = nullptr);
 
 // What a redirected run keeps of the lines a terminal shows: after a fault only the whole
 // 512-byte blocks, otherwise everything.
