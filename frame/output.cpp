@@ -16,6 +16,7 @@ namespace {
 char block[output_block + value_line_max];
 char *fill = block;
 bool direct = false;
+bool written = false; // a byte has gone to standard output
 
 // The value handed in last, not yet turned into its line: format is null when there is none.
 // Its line goes at fill, and is formed when the next value or other bytes arrive, or at the
@@ -66,6 +67,7 @@ const char *last_line = block;
 
 void emit(const char *p, std::size_t n)
 {
+    written = written || n > 0;
     while (n > 0) {
         ssize_t w = write(STDOUT_FILENO, p, n);
         if (w < 0) {
@@ -169,6 +171,14 @@ void output_flush()
         emit(block, static_cast<std::size_t>(fill - block));
         fill = block;
     }
+}
+
+void output_close()
+{
+    // Some file systems (network ones, quotas) report a lost write only when the descriptor is
+    // closed. A terminal has nothing to report, and a descriptor never written may not be open.
+    if (!direct && written && close(STDOUT_FILENO) != 0)
+        write_error(errno);
 }
 
 void write_value(const char *format, real v)
