@@ -1,5 +1,6 @@
 // What the caller hands down and does from outside: a blocked or ignored SIGFPE, a SIGFPE sent
-// by another process while a table is written, and a standard output whose close fails.
+// by another process while a table is written, a file-size limit, and a standard output whose
+// close fails.
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,43 @@ TEST(Caller, SigfpeSentByAnotherProcessEndsTheRunByTheSignal)
             EXPECT_LT(r.out.size(), whole.size());
             EXPECT_EQ(r.out, whole.substr(0, r.out.size()));
         }
+    }
+}
+
+// A file-size limit of 4096 bytes, with SIGXFSZ at its default action or ignored.
+void limit_file_size()
+{
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void limit_file_size_default()
+{
+    limit_file_size();
+    signal(SIGXFSZ, SIG_DFL);
+}
+
+void limit_file_size_ignored()
+{
+    limit_file_size();
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+// At the limit the run ends quietly by SIGXFSZ, as at a reader gone by SIGPIPE; a caller that
+// ignores the signal gets the write error. The file keeps the whole blocks up to the limit.
+TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
+{
+    for (const table &t : largest) {
+        SCOPED_TRACE(t.tool);
+        const std::string whole = run_tool(t.tool, t.args, sink::pipe).out;
+        const run_result quiet = run_tool(t.tool, t.args, sink::file, limit_file_size_default);
+        EXPECT_EQ(quiet.signal, SIGXFSZ);
+        EXPECT_EQ(quiet.err, "");
+        EXPECT_EQ(quiet.out, whole.substr(0, 4096));
+        const run_result ignored = run_tool(t.tool, t.args, sink::file, limit_file_size_ignored);
+        EXPECT_EQ(ignored.status, 1);
+        EXPECT_EQ(ignored.err, std::string(t.tool) + ": write error on standard output: File too large\n");
+        EXPECT_EQ(ignored.out, whole.substr(0, 4096));
     }
 }
 
