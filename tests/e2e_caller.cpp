@@ -244,7 +244,8 @@ TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
         SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.args.size()) + " arguments, sink " +
                      std::to_string(static_cast<int>(c.where)));
         const run_result r = run_tool(c.tool, c.args, c.where, close_fails);
-        ASSERT_NE(r.status, 125) << "no seccomp filter here";
+        if (r.status == 125)
+            GTEST_SKIP() << "this machine does not let a process install a seccomp filter";
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(split_lines(r.out).size(), c.lines);
