@@ -41,8 +41,8 @@ const char *fault_word(unsigned pending, bool stack_fault)
     return nullptr;
 }
 
-// When the saved state shows no pending trap (a signal sent by hand, say), the kernel's
-// classification of the signal is the best there is.
+// When the saved state shows no pending trap, the kernel's classification of the signal is
+// the best there is.
 const char *fault_word_of_code(int code)
 {
     switch (code) {
@@ -61,10 +61,28 @@ const char *fault_word_of_code(int code)
     }
 }
 
+// A SIGFPE that another process sent (kill, sigqueue, tgkill: a code of 0 or below) is no
+// fault: it ends the run as the signal's default action does, by the signal, with no fault
+// lines. The blocks already written stay written; the partial one is lost.
+[[noreturn]] void die_by_signal(int signal)
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    raise(signal); // pending while the handler blocks it, delivered at the unblocking
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    _exit(128 + signal); // not reached: the default action ends the process
+}
+
 // Runs on the faulting thread and never returns into the computation. Standard output is
 // left unflushed: whatever still waits in its block is lost.
-void fault_handler(int, siginfo_t *info, void *context)
+void fault_handler(int signal, siginfo_t *info, void *context)
 {
+    if (info == nullptr || info->si_code <= 0)
+        die_by_signal(signal);
     const char *word = nullptr;
 #if defined(__x86_64__)
     const auto *uc = static_cast<const ucontext_t *>(context);
@@ -77,7 +95,7 @@ void fault_handler(int, siginfo_t *info, void *context)
     (void)context;
 #endif
     if (word == nullptr)
-        word = fault_word_of_code(info != nullptr ? info->si_code : 0);
+        word = fault_word_of_code(info->si_code);
 
     report_fault(word);
 }
@@ -104,6 +122,13 @@ void fp_setup()
     action.sa_flags = SA_SIGINFO;
     sigfillset(&action.sa_mask);
     sigaction(SIGFPE, &action, nullptr);
+
+    // A blocked mask survives exec: a caller that blocked SIGFPE would otherwise have a fault
+    // end the run by the signal instead of the fault lines.
+    sigset_t fpe;
+    sigemptyset(&fpe);
+    sigaddset(&fpe, SIGFPE);
+    sigprocmask(SIG_UNBLOCK, &fpe, nullptr);
 
 #if defined(__x86_64__)
     // Pending flags are cleared before the traps are unmasked, or a stale flag would fault

@@ -142,7 +142,9 @@ inline count trunc_count(extended x)
 #endif
 
 // The run's set-up, used by the program entry: floating-point environment and fault handler,
-// then standard output (unbuffered on a terminal, 512-byte blocks otherwise).
+// then standard output (unbuffered on a terminal, 512-byte blocks otherwise). At the end,
+// output_flush sends the partial block and output_close closes standard output; a failure of
+// either ends the run with the write error.
 void fp_setup();
 // Writes the two fault lines with this fault word to standard error and ends the run with
 // status 3, leaving standard output unflushed: the trap's handler and the software form's
@@ -150,6 +152,7 @@ void fp_setup();
 [[noreturn]] void report_fault(const char *word);
 void output_setup();
 void output_flush();
+void output_close();
 void output_write(const char *bytes, std::size_t n);
 constexpr std::size_t output_block = 512;
 

@@ -1,4 +1,4 @@
-// The run: environment, standard output, the tool, and the final flush.
+// The run: environment, standard output, the tool, and the final flush and close.
 #include "frame.h"
 
 int main(int argc, char **argv)
@@ -7,5 +7,6 @@ int main(int argc, char **argv)
     output_setup();
     tool_main(argc, argv);
     output_flush();
+    output_close();
     return 0;
 }

@@ -16,6 +16,7 @@ namespace {
 char block[output_block + value_line_max];
 char *fill = block;
 bool direct = false;
+bool written = false; // a byte has gone to standard output
 
 // The last value line, where it was written, and what it was formed from: a plateau repeats
 // one value thousands of times, and a repeat is copied. When a block goes out its last line
@@ -37,6 +38,7 @@ const char *last_line = block;
 
 void emit(const char *p, std::size_t n)
 {
+    written = written || n > 0;
     while (n > 0) {
         ssize_t w = write(STDOUT_FILENO, p, n);
         if (w < 0) {
@@ -106,6 +108,14 @@ void output_flush()
         emit(block, static_cast<std::size_t>(fill - block));
         fill = block;
     }
+}
+
+void output_close()
+{
+    // Some file systems (network ones, quotas) report a lost write only when the descriptor is
+    // closed. A terminal has nothing to report, and a descriptor never written may not be open.
+    if (!direct && written && close(STDOUT_FILENO) != 0)
+        write_error(errno);
 }
 
 void write_value(const char *format, real v)

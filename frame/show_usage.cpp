@@ -10,5 +10,6 @@ void show_usage(const char *const lines[], std::size_t n)
         output_write("\n", 1);
     }
     output_flush();
+    output_close();
     std::exit(0);
 }

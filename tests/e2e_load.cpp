@@ -217,7 +217,7 @@ TEST(Load, LargestTablesRunUnderAMemoryCap)
 {
     if (TOOLS_SANITIZED)
         GTEST_SKIP() << "an address-space cap does not apply to sanitized programs";
-    if (const char *emulator = std::getenv("VELTRAND_EMULATOR"); emulator != nullptr && *emulator != '\0')
+    if (emulator() != nullptr)
         GTEST_SKIP() << "an address-space cap would bind the emulator, not the program";
     load capped;
     capped.memory_cap = 4u << 20;

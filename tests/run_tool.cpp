@@ -40,19 +40,27 @@ std::string read_file(const char *path)
 }
 
 [[noreturn]] void exec_tool(const std::string &path, const std::vector<std::string> &args,
-                            int err_fd)
+                            int err_fd, void (*prepare)())
 {
     dup2(err_fd, STDERR_FILENO);
+    if (prepare != nullptr)
+        prepare();
     exec_program(path, args);
 }
 
 } // namespace
 
+const char *emulator()
+{
+    const char *name = std::getenv("VELTRAND_EMULATOR");
+    return name != nullptr && *name != '\0' ? name : nullptr;
+}
+
 void exec_program(const std::string &path, const std::vector<std::string> &args)
 {
     std::vector<char *> argv;
-    const char *emulator = std::getenv("VELTRAND_EMULATOR");
-    const bool emulated = emulator != nullptr && *emulator != '\0';
+    const char *emulator = ::emulator();
+    const bool emulated = emulator != nullptr;
     if (emulated)
         argv.push_back(const_cast<char *>(emulator));
     argv.push_back(const_cast<char *>(path.c_str()));
@@ -78,7 +86,8 @@ std::string tool_path(const std::string &tool)
     return build + "/" + tool + "/" + tool;
 }
 
-run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where)
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
+                    void (*prepare)())
 {
     const std::string path = tool_path(tool);
     char err_name[] = "/tmp/veltrand-err-XXXXXX";
@@ -100,7 +109,7 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
             tcgetattr(STDOUT_FILENO, &raw);
             cfmakeraw(&raw); // bytes reach the reader exactly as written
             tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
-            exec_tool(path, args, err_fd);
+            exec_tool(path, args, err_fd, prepare);
         }
         read_fd = master;
     } else {
@@ -134,7 +143,7 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
             case sink::terminal:
                 break;
             }
-            exec_tool(path, args, err_fd);
+            exec_tool(path, args, err_fd, prepare);
         }
         if (where == sink::pipe) {
             close(fds[1]);

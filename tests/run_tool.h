@@ -16,8 +16,10 @@ struct run_result {
     int signal = 0;
 };
 
-// tool is a program's name (cyclix, ...) or a path; args exclude the program name.
-run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where);
+// tool is a program's name (cyclix, ...) or a path; args exclude the program name. prepare,
+// when given, runs in the child just before the exec: a caller's signal mask, say.
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
+                    void (*prepare)() = nullptr);
 
 // What a redirected run keeps of the lines a terminal shows: after a fault only the whole
 // 512-byte blocks, otherwise everything.
@@ -32,6 +34,9 @@ std::string tool_path(const std::string &tool);
 // Replaces the process with the program and its arguments (without the program name), run under
 // the emulator that VELTRAND_EMULATOR names when it is set (the programs of a cross build).
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args);
+
+// The emulator that VELTRAND_EMULATOR names, or nullptr when the programs run natively.
+const char *emulator();
 
 // The fault output of the frame, for a fault word.
 std::string fault_text(const std::string &word);

@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("the blank format adds one space before a text without '-'", show(v, blank));
 
     value_line shape;
-    const std::string wrong = line_shape(plain, false, shape);
-    if (!wrong.empty())
-        fail(wrong.c_str(), show(v, plain));
+    const char *wrong = line_shape(plain, false, shape);
+    if (*wrong != '\0')
+        fail(wrong, show(v, plain));
     if (shape.negative != std::signbit(v))
         fail("'-' exactly when the sign bit is set", show(v, plain));
     if (std::isnan(v) || std::isinf(v)) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 // A property that does not hold: say which and abort, so that libFuzzer keeps the input.
 [[noreturn]] inline void fail(const char *what, const std::string &detail)
@@ -57,7 +58,7 @@ struct value_line {
     std::string digits;
 };
 
-inline bool all_digits(const std::string &s)
+inline bool all_digits(std::string_view s)
 {
     for (char c : s)
         if (c < '0' || c > '9')
@@ -67,21 +68,23 @@ inline bool all_digits(const std::string &s)
 
 // Checks line (without its "\n") against the writer's layout and fills out; returns what is
 // wrong, or "" when the line has the shape its magnitude gives. With blank, every text that
-// does not begin with "-" carries one leading space.
-inline std::string line_shape(const std::string &line, bool blank, value_line &out)
+// does not begin with "-" carries one leading space. A run checks every line of a table, so
+// nothing here allocates but out's digits, whose room is kept from one line to the next.
+inline const char *line_shape(std::string_view s, bool blank, value_line &out)
 {
-    std::string s = line;
-    out = value_line{};
+    out.negative = false;
+    out.kind = 'n';
+    out.e = 0;
+    out.digits.clear();
     if (!s.empty() && s[0] == '-') {
         out.negative = true;
-        s.erase(0, 1);
+        s.remove_prefix(1);
     } else if (blank) {
         if (s.empty() || s[0] != ' ')
             return "no leading blank";
-        s.erase(0, 1);
+        s.remove_prefix(1);
     }
-    const std::string word_sign = out.negative ? "" : "+";
-    if (s == word_sign + "INF" || s == word_sign + "NAN") {
+    if (s == (out.negative ? "INF" : "+INF") || s == (out.negative ? "NAN" : "+NAN")) {
         out.kind = s.back() == 'F' ? 'i' : 'q';
         return "";
     }
@@ -89,9 +92,9 @@ inline std::string line_shape(const std::string &line, bool blank, value_line &o
         return "no digit first";
 
     const std::size_t x = s.find('e');
-    if (x != std::string::npos) {
+    if (x != std::string_view::npos) {
         // d.ddd...e+XX: one digit, the point, 39 digits, and E - 1 > 39 with two digits or more.
-        const std::string exponent = s.substr(x + 1);
+        const std::string_view exponent = s.substr(x + 1);
         if (x != 41 || s[1] != '.' || !all_digits(s.substr(2, 39)))
             return "exponential form is not d.(39 digits)";
         if (exponent.size() < 3 || exponent[0] != '+' || !all_digits(exponent.substr(1)) ||
@@ -99,14 +102,18 @@ inline std::string line_shape(const std::string &line, bool blank, value_line &o
             return "bad exponent field";
         if (s[0] == '0')
             return "exponential form with a leading 0";
-        out.e = std::atoi(exponent.c_str() + 1) + 1;
+        int e = 0;
+        for (char c : exponent.substr(1))
+            e = e * 10 + (c - '0');
+        out.e = e + 1;
         if (out.e <= 40)
             return "exponential form below 10^40";
-        out.digits = s.substr(0, 1) + s.substr(2, 39);
+        out.digits.append(s.substr(0, 1)).append(s.substr(2, 39));
     } else {
         const std::size_t point = s.find('.');
-        const std::string whole = s.substr(0, point);
-        const std::string fraction = point == std::string::npos ? "" : s.substr(point + 1);
+        const std::string_view whole = s.substr(0, point);
+        const std::string_view fraction =
+            point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
         if (whole.empty() || !all_digits(whole) || !all_digits(fraction))
             return "fixed form is not digits[.digits]";
         if (whole.size() > 1 && whole[0] == '0')
@@ -115,10 +122,10 @@ inline std::string line_shape(const std::string &line, bool blank, value_line &o
         const int decimals = out.e <= 25 ? 15 : 40 - out.e;
         if (out.e > 40)
             return "fixed form from 10^40 on";
-        if (decimals == 0 ? point != std::string::npos
-                          : point == std::string::npos || static_cast<int>(fraction.size()) != decimals)
+        if (decimals == 0 ? point != std::string_view::npos
+                          : point == std::string_view::npos || static_cast<int>(fraction.size()) != decimals)
             return "wrong number of decimals for the magnitude";
-        out.digits = whole + fraction;
+        out.digits.append(whole).append(fraction);
     }
 
     // Only the first 18 significant digits may be other than 0.

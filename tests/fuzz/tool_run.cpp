@@ -1,20 +1,41 @@
-// One tool's whole run on an arbitrary argument vector (the input split at its NUL bytes), in a
-// child process with standard output and standard error on pipes. The run must end with the
-// usage text or with value lines (status 0), or with the two fault lines (status 3); nothing
-// else, no other status and never a signal. Built once for each tool (TOOL_NAME, TOOL_PATH).
+// One tool's whole run on an arbitrary argument vector (the input split at its NUL bytes), with
+// standard output and standard error captured. The run must end with the usage text or with
+// value lines (status 0), or with the two fault lines (status 3); nothing else and no other
+// status (a crash is the fuzzer's to report). Built once for each tool (TOOL_NAME), with the
+// tool and the frame linked in.
+//
+// The run happens in this process, as a program's run does from its entry (run_entry.cpp), so
+// that the fuzzer sees the tool's and the frame's edges and nothing is started per input:
+// - the ends of a run (exit, and the fault handler's _exit) are linked to this file's own
+//   (-Wl,--wrap), which jump back here with the status while a run is on;
+// - the frame's variables are restored to their state at start-up before each run: the frame is
+//   compiled here with its variables in sections of their own (frame_state.cpp);
+// - standard output and standard error are memory files for the run (not terminals, like the
+//   pipes of a redirected run), and the fuzzer's own messages and the sanitizers' reports go to
+//   the real standard error meanwhile;
+// - the floating-point environment and the SIGFPE action are put back after the run.
 #include "fuzz_check.h"
 
 #include <cerrno>
 #include <cmath>
+#include <csetjmp>
 #include <csignal>
 #include <cstdint>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <cstring>
+#include <sanitizer/common_interface_defs.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
+// The program's main, compiled under this name (run_entry.cpp).
+int frame_entry(int argc, char **argv);
+
+// The frame's variables as the program starts, and their restoration (frame_state.cpp).
+void frame_state_save();
+void frame_state_restore();
+
+extern "C" [[noreturn]] void __real_exit(int status);
+extern "C" [[noreturn]] void __real__exit(int status);
 
 namespace {
 
@@ -22,71 +43,89 @@ const std::string tool = TOOL_NAME;
 const bool blank = tool == "noisix";
 const int argc_wanted = tool == "cyclix" ? 4 : tool == "pulsix" ? 6 : 5;
 std::string usage_text;
-std::vector<char *> child_env;
+
+int out_file = -1, err_file = -1;  // the run's standard output and standard error
+int real_out = -1, real_err = -1;  // the fuzzer's
+sigjmp_buf run_end;
+volatile bool running = false;
+
+} // namespace
+
+// A run that ends comes back to run_once with 0x100 | its status.
+extern "C" [[noreturn]] void __wrap_exit(int status)
+{
+    if (running) {
+        running = false;
+        siglongjmp(run_end, 0x100 | (status & 0xff));
+    }
+    __real_exit(status);
+}
+
+extern "C" [[noreturn]] void __wrap__exit(int status)
+{
+    if (running) {
+        running = false;
+        siglongjmp(run_end, 0x100 | (status & 0xff));
+    }
+    __real__exit(status);
+}
+
+namespace {
+
+// What the run wrote to fd, which is then rewound. The file keeps its size and its pages, so that
+// the next run writes over them; only what this run wrote, up to the offset, is taken.
+std::string take(int fd)
+{
+    const off_t size = lseek(fd, 0, SEEK_CUR);
+    std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+        if (n <= 0)
+            fail("cannot read back the run's output", std::strerror(errno));
+        got += static_cast<std::size_t>(n);
+    }
+    lseek(fd, 0, SEEK_SET);
+    return text;
+}
 
 struct run {
     std::string out, err;
-    int status = -1, signal = 0;
+    int status = -1;
 };
 
-run spawn(const std::vector<std::string> &args)
+run run_once(const std::vector<std::string> &args)
 {
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
-        fail("cannot make pipes", "");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], err[0], err[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(TOOL_PATH));
+    std::vector<char *> argv{const_cast<char *>(TOOL_NAME)};
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, TOOL_PATH, &actions, &attr, argv.data(), child_env.data()) != 0)
-        fail("cannot start " TOOL_PATH, "");
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(out[1]);
-    close(err[1]);
+
+    fenv_t fenv;
+    fegetenv(&fenv);
+    struct sigaction fpe_action {};
+    sigaction(SIGFPE, nullptr, &fpe_action);
+    frame_state_restore();
+    dup2(out_file, STDOUT_FILENO);
+    dup2(err_file, STDERR_FILENO);
+
+    int status = sigsetjmp(run_end, 1); // the signal mask too: a fault ends in the handler
+    if (status == 0) {
+        running = true;
+        status = frame_entry(static_cast<int>(argv.size()) - 1, argv.data()) | 0x100;
+        running = false;
+    }
+
+    dup2(real_out, STDOUT_FILENO);
+    dup2(real_err, STDERR_FILENO);
+    __asm__ volatile("fninit"); // a fault leaves the x87 stack and flags as they were
+    fesetenv(&fenv);
+    sigaction(SIGFPE, &fpe_action, nullptr);
 
     run r;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open_fds = 2;
-    char buf[65536];
-    while (open_fds > 0) {
-        if (poll(fds, 2, -1) < 0 && errno == EINTR)
-            continue;
-        for (int i = 0; i < 2; i++) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                open_fds--;
-            }
-        }
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        r.signal = WTERMSIG(status);
+    r.status = status & 0xff;
+    r.out = take(out_file);
+    r.err = take(err_file);
     return r;
 }
 
@@ -139,7 +178,7 @@ std::string show(const std::vector<std::string> &args, const run &r)
     std::string s = tool;
     for (const std::string &a : args)
         s += " '" + a.substr(0, 100) + "'";
-    s += "\nstatus " + std::to_string(r.status) + " signal " + std::to_string(r.signal);
+    s += "\nstatus " + std::to_string(r.status);
     s += "\nstderr [" + r.err.substr(0, 2000) + "]\nstdout " + std::to_string(r.out.size()) +
          " bytes, starting [" + r.out.substr(0, 300) + "]";
     return s;
@@ -149,13 +188,19 @@ std::string show(const std::vector<std::string> &args, const run &r)
 long check_lines(const std::string &out, const std::string &context)
 {
     long n = 0;
+    value_line shape;
+    const std::string_view text = out;
     std::size_t start = 0;
-    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1, n++) {
-        value_line shape;
-        const std::string line = out.substr(start, end - start);
-        const std::string wrong = line_shape(line, blank, shape);
-        if (!wrong.empty())
-            fail(("value line " + std::to_string(n + 1) + ": " + wrong).c_str(), "[" + line + "]\n" + context);
+    std::string_view last; // a plateau repeats one line: its shape is checked once
+    for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1, n++) {
+        const std::string_view line = text.substr(start, end - start);
+        if (line == last)
+            continue;
+        last = line;
+        const char *wrong = line_shape(line, blank, shape);
+        if (*wrong != '\0')
+            fail(("value line " + std::to_string(n + 1) + ": " + wrong).c_str(),
+                 "[" + std::string(line) + "]\n" + context);
     }
     return n;
 }
@@ -164,12 +209,19 @@ long check_lines(const std::string &out, const std::string &context)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // The frame's own fault handler must see SIGFPE; a sanitizer's report gets a status of
-    // its own.
-    static std::string asan = "ASAN_OPTIONS=handle_sigfpe=0:exitcode=86:detect_leaks=1";
-    static std::string ubsan = "UBSAN_OPTIONS=halt_on_error=1:exitcode=86:print_stacktrace=1";
-    child_env = {asan.data(), ubsan.data(), nullptr};
-    run u = spawn({});
+    frame_state_save();
+    out_file = memfd_create("standard output", 0);
+    err_file = memfd_create("standard error", 0);
+    real_out = dup(STDOUT_FILENO);
+    real_err = dup(STDERR_FILENO);
+    if (out_file < 0 || err_file < 0 || real_out < 0 || real_err < 0)
+        fail("cannot make the run's files", std::strerror(errno));
+    // The fuzzer prints through the C stream of standard error, the sanitizers through their
+    // report descriptor: both go on to the real one while a run has standard error.
+    stderr->_fileno = real_err;
+    __sanitizer_set_report_fd(reinterpret_cast<void *>(static_cast<std::intptr_t>(real_err)));
+
+    run u = run_once({});
     if (u.status != 0 || u.err != "" || u.out.find("\nVeltrand - ") == std::string::npos)
         fail("the usage run", show({}, u));
     usage_text = u.out;
@@ -190,10 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (args.size() > 16)
         return 0;
 
-    const run r = spawn(args);
+    const run r = run_once(args);
     const std::string context = show(args, r);
-    if (r.signal != 0)
-        fail("the run ended by a signal", context);
     const bool counted = static_cast<int>(args.size()) + 1 == argc_wanted;
     if (r.status == 0) {
         if (!r.err.empty())
@@ -218,5 +268,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("more lines than the table holds before a fault", context);
         return 0;
     }
-    fail(r.status == 86 ? "a sanitizer report in the tool" : "an exit status other than 0 or 3", context);
+    fail("an exit status other than 0 or 3", context);
 }

@@ -1,0 +1,257 @@
+// What the caller hands down and does from outside: a blocked or ignored SIGFPE, a SIGFPE sent
+// by another process while a table is written, a file-size limit, and a standard output whose
+// close fails.
+#include "run_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void block_sigfpe()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGFPE);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void ignore_sigfpe()
+{
+    signal(SIGFPE, SIG_IGN);
+}
+
+// The faults of each tool, run from a parent that blocked or ignored SIGFPE: both survive the
+// exec, and neither may change how a fault ends the run.
+TEST(Caller, FaultsEndTheRunWithTheFaultLinesWhateverTheInheritedSigfpe)
+{
+    struct {
+        const char *tool;
+        std::vector<std::string> args;
+        const char *word;
+        std::size_t kept; // bytes of whole blocks written before the fault
+    } cases[] = {
+        {"pulsix", {"0", "1e308", "100", "200", "3"}, "Overflow", 1536},
+        {"cyclix", {"0", "+INF", "4"}, "Domain", 0},
+        {"rampix", {"1", "1e19", "1", "4"}, "Domain", 0},
+        {"noisix", {"+INF", "+INF", "9", "1"}, "Domain", 0},
+        {"fault_probe", {"29", "divide"}, "Divide by 0", 512},
+    };
+    for (const auto &c : cases) {
+        for (void (*prepare)() : {block_sigfpe, ignore_sigfpe}) {
+            SCOPED_TRACE(std::string(c.tool) + (prepare == block_sigfpe ? " blocked" : " ignored"));
+            const run_result r = run_tool(c.tool, c.args, sink::pipe, prepare);
+            EXPECT_EQ(r.signal, 0);
+            EXPECT_EQ(r.status, 3);
+            EXPECT_EQ(r.err, fault_text(c.word));
+            EXPECT_EQ(r.out.size(), c.kept);
+        }
+    }
+}
+
+struct table {
+    const char *tool;
+    std::vector<std::string> args;
+};
+
+const table largest[] = {
+    {"cyclix", {"0", "1", "32767"}},
+    {"pulsix", {"1", "-1", "32767", "32767", "0"}},
+    {"rampix", {"1", "100", "100", "32767"}},
+    {"noisix", {"0", "1", "32767", "1"}},
+};
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char buf[65536];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
+        if (n > 0)
+            text.append(buf, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    return text;
+}
+
+// Starts the table on a pipe that nobody reads, waits until the pipe is full (the tool is then
+// stuck in the middle of its table), sends SIGFPE the given way and takes what arrived.
+run_result sent_sigfpe(const table &t, int (*send)(pid_t))
+{
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        ADD_FAILURE() << "cannot make pipes";
+    const std::string path = tool_path(t.tool);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit no_core{0, 0}; // SIGFPE's default action dumps core
+        setrlimit(RLIMIT_CORE, &no_core);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            close(fd);
+        std::vector<char *> argv{const_cast<char *>(path.c_str())};
+        for (const std::string &a : t.args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+    for (int queued = 0; queued < capacity; usleep(1000))
+        ioctl(out[0], FIONREAD, &queued);
+    EXPECT_EQ(send(pid), 0);
+
+    run_result r;
+    r.out = read_all(out[0]);
+    r.err = read_all(err[0]);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        r.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        r.signal = WTERMSIG(status);
+    return r;
+}
+
+int send_by_kill(pid_t pid)
+{
+    return kill(pid, SIGFPE);
+}
+
+int send_by_sigqueue(pid_t pid)
+{
+    return sigqueue(pid, SIGFPE, sigval{});
+}
+
+// A SIGFPE that no operation raised is no fault: the run ends by the signal as its default
+// action would, with nothing on standard error, keeping the whole blocks already written.
+TEST(Caller, SigfpeSentByAnotherProcessEndsTheRunByTheSignal)
+{
+    if (emulator() != nullptr)
+        GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
+    for (const table &t : largest) {
+        const std::string whole = run_tool(t.tool, t.args, sink::pipe).out;
+        for (int (*send)(pid_t) : {send_by_kill, send_by_sigqueue}) {
+            SCOPED_TRACE(std::string(t.tool) + (send == send_by_kill ? " kill" : " sigqueue"));
+            const run_result r = sent_sigfpe(t, send);
+            EXPECT_EQ(r.signal, SIGFPE);
+            EXPECT_EQ(r.err, "");
+            EXPECT_GT(r.out.size(), 0u);
+            EXPECT_EQ(r.out.size() % 512, 0u);
+            EXPECT_LT(r.out.size(), whole.size());
+            EXPECT_EQ(r.out, whole.substr(0, r.out.size()));
+        }
+    }
+}
+
+// A file-size limit of 4096 bytes, with SIGXFSZ at its default action or ignored.
+void limit_file_size()
+{
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void limit_file_size_default()
+{
+    limit_file_size();
+    signal(SIGXFSZ, SIG_DFL);
+}
+
+void limit_file_size_ignored()
+{
+    limit_file_size();
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+// At the limit the run ends quietly by SIGXFSZ, as at a reader gone by SIGPIPE; a caller that
+// ignores the signal gets the write error. The file keeps the whole blocks up to the limit.
+TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
+{
+    for (const table &t : largest) {
+        SCOPED_TRACE(t.tool);
+        const std::string whole = run_tool(t.tool, t.args, sink::pipe).out;
+        const run_result quiet = run_tool(t.tool, t.args, sink::file, limit_file_size_default);
+        EXPECT_EQ(quiet.signal, SIGXFSZ);
+        EXPECT_EQ(quiet.err, "");
+        EXPECT_EQ(quiet.out, whole.substr(0, 4096));
+        const run_result ignored = run_tool(t.tool, t.args, sink::file, limit_file_size_ignored);
+        EXPECT_EQ(ignored.status, 1);
+        EXPECT_EQ(ignored.err, std::string(t.tool) + ": write error on standard output: File too large\n");
+        EXPECT_EQ(ignored.out, whole.substr(0, 4096));
+    }
+}
+
+// Makes close(1) fail with EDQUOT without closing it, as a file system that reports a lost
+// write only at the close does.
+void close_fails()
+{
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EDQUOT),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(125);
+}
+
+// The close at the end, after the table or the usage text, reports what the file system
+// reported; a terminal is not closed, nor a standard output never written, nor one after a fault.
+TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
+{
+    const std::string quota = "write error on standard output: Disk quota exceeded\n";
+    struct {
+        const char *tool;
+        std::vector<std::string> args;
+        sink where;
+        int status;
+        std::string err;
+        std::size_t lines;
+    } cases[] = {
+        {"cyclix", {"0", "1", "8"}, sink::pipe, 1, "cyclix: " + quota, 8},
+        {"pulsix", {"1", "-1", "30", "60", "0"}, sink::file, 1, "pulsix: " + quota, 60},
+        {"noisix", {}, sink::file, 1, "noisix: " + quota, 8}, // the usage text
+        {"rampix", {"1", "2", "2", "0"}, sink::pipe, 0, "", 0},
+        {"rampix", {"1", "2", "2", "8"}, sink::terminal, 0, "", 8},
+        {"fault_probe", {"40", "overflow"}, sink::pipe, 3, fault_text("Overflow"), 28},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.args.size()) + " arguments, sink " +
+                     std::to_string(static_cast<int>(c.where)));
+        const run_result r = run_tool(c.tool, c.args, c.where, close_fails);
+        if (r.status == 125)
+            GTEST_SKIP() << "this machine does not let a process install a seccomp filter";
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(split_lines(r.out).size(), c.lines);
+    }
+}
+
+} // namespace
