@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace {
 
@@ -146,16 +145,15 @@ bool is_digit(unsigned char c)
 
 } // namespace
 
-// Built in memory, so no floating-point instruction is involved. The ten bytes go out in one
-// 16-byte store: the load of the extended that follows takes them from that store directly,
-// where from two stores it would wait for both to reach the cache.
+// Built in memory, so no floating-point instruction is involved.
 extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
 {
-    const auto top = static_cast<long long>((negative ? 0x8000 : 0) | biased_exponent);
-    const __m128i bytes = _mm_set_epi64x(top, static_cast<long long>(significand));
+    unsigned char bytes[sizeof(extended)] = {};
+    std::uint16_t top = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased_exponent);
+    std::memcpy(bytes, &significand, 8);
+    std::memcpy(bytes + 8, &top, 2);
     extended x;
-    static_assert(sizeof x == sizeof bytes);
-    std::memcpy(&x, &bytes, sizeof x);
+    std::memcpy(&x, bytes, sizeof x);
     return x;
 }
 
