@@ -399,8 +399,10 @@ u128 even_series(const u128 (&c)[5], u128 z)
 // whose high word is not zero.
 inline sine_value normalised_high(const sine_value &v)
 {
-    const int lz = std::countl_zero(static_cast<u64>(v.m >> 64));
-    return {v.negative, v.m << lz, v.exponent - lz, v.error << lz};
+    const u64 high = v.m >> 64, low = static_cast<u64>(v.m);
+    const int lz = std::countl_zero(high);
+    const u64 top = high << lz | low >> 1 >> (63 - lz);
+    return {v.negative, q(top, low << lz), v.exponent - lz, v.error << lz};
 }
 
 // The quick way for 2^-60 ≤ |x| < 8, normalised; an error of 2^64 − 1 where it cannot say.
@@ -419,19 +421,24 @@ inline sine_value quick_reduced(real x, bool want_cosine)
     const bool use_cosine = (k + want_cosine) & 1;
     const bool negative = result_negative(k, want_cosine, r_negative, bits >> 63);
 
-    // i = |r|·256 rounded; h = |r| − i/256, with 127 fraction bits.
-    const unsigned i = static_cast<unsigned>((r + (u128(1) << 116)) >> 117);
-    const u128 h_signed = r - (u128(i) << 117);
-    const bool h_negative = h_signed >> 127;
-    const u128 h_sign = -u128(h_negative);
-    const u128 h_full = ((h_signed ^ h_sign) - h_sign) << 2;
+    // i = |r|·256 rounded and h = |r| − i/256 with 127 fraction bits, from 4|r|: its top word
+    // holds 1/256 at bit 55, and h is that word less i/256 above the low word. z takes h's
+    // sign along (the square is the same); the products with the table take |h|.
+    const u128 r4 = r << 2;
+    const u64 r_top = static_cast<u64>(r4 >> 64), r_low = static_cast<u64>(r4);
+    const unsigned i = static_cast<unsigned>((r_top + (u64(1) << 54)) >> 55);
+    const auto h_top = static_cast<std::int64_t>(r_top - (u64(i) << 55));
+    const u64 h_sign = static_cast<u64>(h_top >> 63);
+    const bool h_negative = h_sign != 0;
+    const u128 h_full = q(static_cast<u64>(h_top) ^ h_sign, r_low ^ h_sign) + (h_sign & 1);
 
-    // h in units of 2^-72 and z = h² in units of 2^-81, both below 2^63 as |h| ≤ 2^-9. Then
+    // h in units of 2^-72 and z = h² in units of 2^-81, both at most 2^63 as |h| ≤ 2^-9. Then
     // 1 − S(z) = z/6 − z²·(1/120 − z/5040) and 1 − C(z) = z/2 − z²·(1/24 − z/720) in units of
     // 2^-82, with z² beside the brackets rather than after them: two products deep, not three.
     // The brackets' coefficients are in units of 2^-66 and 2^-64.
     const u64 h = static_cast<u64>(h_full >> 55);
-    const u64 z = static_cast<u64>((u128(h) * h) >> 63);
+    const auto h_signed = static_cast<std::int64_t>(static_cast<u64>(h_top) << 9 | r_low >> 55);
+    const u64 z = static_cast<u64>(static_cast<u128>(__int128(h_signed) * h_signed) >> 63);
     const u64 z2 = static_cast<u64>((u128(z) * z) >> 81);
     const u64 sine_bracket = 0x888888888888889 - static_cast<u64>((u128(z) * 0x34034034034034) >> 81);
     const u64 cosine_bracket = 0xaaaaaaaaaaaaaab - static_cast<u64>((u128(z) * 0x5b05b05b05b05b) >> 81);
@@ -456,8 +463,7 @@ inline sine_value quick_reduced(real x, bool want_cosine)
 
     // sin r = s − s·(1 − C) + c·h − c·h·(1 − S) and cos r = c − c·(1 − C) − s·h + s·h·(1 − S),
     // with c·h or s·h in units of 2^-71 ready before 1 − S.
-    const u128 s = table[i][0], c = table[i][1];
-    const u128 a = use_cosine ? c : s, b = use_cosine ? s : c;
+    const u128 a = table[i][use_cosine], b = table[i][!use_cosine];
     const u64 b_h_short = mul_high(static_cast<u64>(b >> 64), h);
     const u128 a_c = u128(mul_high(static_cast<u64>(a >> 64), cosine_rest)) << 46;
     const u128 b_h = mul(b, h_full) - (u128(mul_high(b_h_short, sine_rest)) << 38);
@@ -545,16 +551,30 @@ bool in_domain(real x)
     return (std::bit_cast<u64>(x) & ~(u64(1) << 63)) < 0x4020000000000000;
 }
 
-extended sine_or_cosine(real x, bool want_cosine)
+// The rare ways apart from the quick one, so that its registers need not survive a call.
+[[gnu::noinline]] extended rare_way(real x, bool want_cosine)
 {
     if (!in_domain(x))
         return make_extended(false, 0x7fff, u64(3) << 62);
     sine_value v;
     if (tiny(x, want_cosine, v))
         return rounded(v);
-    v = quick_reduced(x, want_cosine);
+    return rounded(sine_exact(x, want_cosine));
+}
+
+inline bool quick_domain(real x)
+{
+    const u64 biased = (std::bit_cast<u64>(x) & ~(u64(1) << 63)) >> 52;
+    return biased - (1023 - 60) < 63;
+}
+
+extended sine_or_cosine(real x, bool want_cosine)
+{
+    if (!quick_domain(x))
+        return rare_way(x, want_cosine);
+    const sine_value v = quick_reduced(x, want_cosine);
     if (!decided_normalised(v))
-        v = normalised(sine_exact(x, want_cosine));
+        return rare_way(x, want_cosine);
     return rounded_normalised(v);
 }
 
