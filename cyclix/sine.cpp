@@ -422,8 +422,8 @@ inline sine_value quick_reduced(real x, bool want_cosine)
     const bool negative = result_negative(k, want_cosine, r_negative, bits >> 63);
 
     // i = |r|·256 rounded and h = |r| − i/256 with 127 fraction bits, from 4|r|: its top word
-    // holds 1/256 at bit 55, and h is that word less i/256 above the low word. z takes h's
-    // sign along (the square is the same); the products with the table take |h|.
+    // holds 1/256 at bit 55, and h is that word less i/256 above the low word. z is formed from
+    // the signed h (the square is the same), the product with the table from |h|.
     const u128 r4 = r << 2;
     const u64 r_top = static_cast<u64>(r4 >> 64), r_low = static_cast<u64>(r4);
     const unsigned i = static_cast<unsigned>((r_top + (u64(1) << 54)) >> 55);
@@ -436,7 +436,6 @@ inline sine_value quick_reduced(real x, bool want_cosine)
     // 1 − S(z) = z/6 − z²·(1/120 − z/5040) and 1 − C(z) = z/2 − z²·(1/24 − z/720) in units of
     // 2^-82, with z² beside the brackets rather than after them: two products deep, not three.
     // The brackets' coefficients are in units of 2^-66 and 2^-64.
-    const u64 h = static_cast<u64>(h_full >> 55);
     const auto h_signed = static_cast<std::int64_t>(static_cast<u64>(h_top) << 9 | r_low >> 55);
     const u64 z = static_cast<u64>(static_cast<u128>(__int128(h_signed) * h_signed) >> 63);
     const u64 z2 = static_cast<u64>((u128(z) * z) >> 81);
@@ -462,11 +461,12 @@ inline sine_value quick_reduced(real x, bool want_cosine)
     }
 
     // sin r = s − s·(1 − C) + c·h − c·h·(1 − S) and cos r = c − c·(1 − C) − s·h + s·h·(1 − S),
-    // with c·h or s·h in units of 2^-71 ready before 1 − S.
+    // c·h or s·h cut to units of 2^-71 (below 2^62) for the product with 1 − S.
     const u128 a = table[i][use_cosine], b = table[i][!use_cosine];
-    const u64 b_h_short = mul_high(static_cast<u64>(b >> 64), h);
+    const u128 b_h_full = mul(b, h_full);
     const u128 a_c = u128(mul_high(static_cast<u64>(a >> 64), cosine_rest)) << 46;
-    const u128 b_h = mul(b, h_full) - (u128(mul_high(b_h_short, sine_rest)) << 38);
+    const u64 b_h_short = static_cast<u64>(b_h_full >> 56);
+    const u128 b_h = b_h_full - (u128(mul_high(b_h_short, sine_rest)) << 38);
     const u128 subtract = -u128(h_negative != use_cosine);
     return normalised_high({negative, a - a_c + ((b_h ^ subtract) - subtract), -127, error});
 }
