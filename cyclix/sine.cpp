@@ -562,6 +562,7 @@ bool in_domain(real x)
     return rounded(sine_exact(x, want_cosine));
 }
 
+// 2^-60 ≤ |x| < 8, from the biased exponent alone (963 … 1025).
 inline bool quick_domain(real x)
 {
     const u64 biased = (std::bit_cast<u64>(x) & ~(u64(1) << 63)) >> 52;
