@@ -395,12 +395,19 @@ u128 even_series(const u128 (&c)[5], u128 z)
     return one - mul(z, t);
 }
 
-inline sine_value quick(real x, bool want_cosine)
+// m moved up until its top bit is set, the exponent and the error moved to match; for an m
+// whose high word is not zero.
+inline sine_value normalised_high(const sine_value &v)
 {
-    sine_value v;
-    if (tiny(x, want_cosine, v))
-        return v;
+    const u64 high = v.m >> 64, low = static_cast<u64>(v.m);
+    const int lz = std::countl_zero(high);
+    const u64 top = high << lz | low >> 1 >> (63 - lz);
+    return {v.negative, q(top, low << lz), v.exponent - lz, v.error << lz};
+}
 
+// The quick way for 2^-60 ≤ |x| < 8, normalised; an error of 2^64 − 1 where it cannot say.
+inline sine_value quick_reduced(real x, bool want_cosine)
+{
     // The reduction in 128 bits: |x| in units of 2^-125 is exact, as its last bit is at least
     // 2^-112, and r = |x| − k·π/2 is within 2^-126.
     const u64 bits = std::bit_cast<u64>(x);
@@ -414,49 +421,54 @@ inline sine_value quick(real x, bool want_cosine)
     const bool use_cosine = (k + want_cosine) & 1;
     const bool negative = result_negative(k, want_cosine, r_negative, bits >> 63);
 
-    // i = |r|·256 rounded; h = |r| − i/256, with 127 fraction bits.
-    const unsigned i = static_cast<unsigned>((r + (u128(1) << 116)) >> 117);
-    const u128 h_signed = r - (u128(i) << 117);
-    const bool h_negative = h_signed >> 127;
-    const u128 h_sign = -u128(h_negative);
-    const u128 h_full = ((h_signed ^ h_sign) - h_sign) << 2;
+    // i = |r|·256 rounded and h = |r| − i/256 with 127 fraction bits, from 4|r|: its top word
+    // holds 1/256 at bit 55, and h is that word less i/256 above the low word. z is formed from
+    // the signed h (the square is the same), the product with the table from |h|.
+    const u128 r4 = r << 2;
+    const u64 r_top = static_cast<u64>(r4 >> 64), r_low = static_cast<u64>(r4);
+    const unsigned i = static_cast<unsigned>((r_top + (u64(1) << 54)) >> 55);
+    const auto h_top = static_cast<std::int64_t>(r_top - (u64(i) << 55));
+    const u64 h_sign = static_cast<u64>(h_top >> 63);
+    const bool h_negative = h_sign != 0;
+    const u128 h_full = q(static_cast<u64>(h_top) ^ h_sign, r_low ^ h_sign) + (h_sign & 1);
 
-    // h in units of 2^-72 and z = h² in units of 2^-81, both below 2^63 as |h| ≤ 2^-9. Then
-    // 1 − S(z) = z/6 − z²/120 + z³/5040 and 1 − C(z) = z/2 − z²/24 + z³/720, in units of 2^-82,
-    // evaluated inside out with coefficients in units of 2^-66 and 2^-64.
-    const u64 h = static_cast<u64>(h_full >> 55);
-    const u64 z = static_cast<u64>((u128(h) * h) >> 63);
-    u64 t = 0x888888888888889 - static_cast<u64>((u128(z) * 0x34034034034034) >> 81);
-    t = 0xaaaaaaaaaaaaaaab - static_cast<u64>((u128(z) * t) >> 81);
-    const u64 sine_rest = static_cast<u64>((u128(z) * t) >> 65);
-    t = 0xaaaaaaaaaaaaaab - static_cast<u64>((u128(z) * 0x5b05b05b05b05b) >> 81);
-    t = 0x8000000000000000 - static_cast<u64>((u128(z) * t) >> 81);
-    const u64 cosine_rest = static_cast<u64>((u128(z) * t) >> 63);
+    // h in units of 2^-72 and z = h² in units of 2^-81, both at most 2^63 as |h| ≤ 2^-9. Then
+    // 1 − S(z) = z/6 − z²·(1/120 − z/5040) and 1 − C(z) = z/2 − z²·(1/24 − z/720) in units of
+    // 2^-82, with z² beside the brackets rather than after them: two products deep, not three.
+    // The brackets' coefficients are in units of 2^-66 and 2^-64.
+    const auto h_signed = static_cast<std::int64_t>(static_cast<u64>(h_top) << 9 | r_low >> 55);
+    const u64 z = static_cast<u64>(static_cast<u128>(__int128(h_signed) * h_signed) >> 63);
+    const u64 z2 = static_cast<u64>((u128(z) * z) >> 81);
+    const u64 sine_bracket = 0x888888888888889 - static_cast<u64>((u128(z) * 0x34034034034034) >> 81);
+    const u64 cosine_bracket = 0xaaaaaaaaaaaaaab - static_cast<u64>((u128(z) * 0x5b05b05b05b05b) >> 81);
+    const u64 sine_rest = static_cast<u64>((u128(z) * 0xaaaaaaaaaaaaaaab) >> 65) -
+                          static_cast<u64>((u128(z2) * sine_bracket) >> 65);
+    const u64 cosine_rest = z - static_cast<u64>((u128(z2) * cosine_bracket) >> 63);
 
     // Each result within 2^-78: 2^49 units of 127 fraction bits, or of the normalised |r|.
     constexpr u64 error = u64(1) << 49;
     if (i == 0) {
         if (use_cosine)
-            return {negative, one - (u128(cosine_rest) << 45), -127, error};
+            return normalised_high({negative, one - (u128(cosine_rest) << 45), -127, error});
         // sin r = |r|·(1 − (1 − S)); below 2^-40 the reduction's 2^-126 is too much for that
         // bound, and the exact way decides.
         const int lz = leading_zeros(r);
         if (lz > 42)
-            return {negative, r, -125, ~u64(0)};
+            return {negative, r << lz, -125 - lz, ~u64(0)};
         const u128 top = r << lz;
-        return {negative, top - (u128(mul_high(static_cast<u64>(top >> 64), sine_rest)) << 46),
-                -125 - lz, error};
+        const u128 m = top - (u128(mul_high(static_cast<u64>(top >> 64), sine_rest)) << 46);
+        return normalised_high({negative, m, -125 - lz, error});
     }
 
     // sin r = s − s·(1 − C) + c·h − c·h·(1 − S) and cos r = c − c·(1 − C) − s·h + s·h·(1 − S),
-    // with c·h or s·h in units of 2^-71 ready before 1 − S.
-    const u128 s = table[i][0], c = table[i][1];
-    const u128 a = use_cosine ? c : s, b = use_cosine ? s : c;
-    const u64 b_h_short = mul_high(static_cast<u64>(b >> 64), h);
+    // c·h or s·h cut to units of 2^-71 (below 2^62) for the product with 1 − S.
+    const u128 a = table[i][use_cosine], b = table[i][!use_cosine];
+    const u128 b_h_full = mul(b, h_full);
     const u128 a_c = u128(mul_high(static_cast<u64>(a >> 64), cosine_rest)) << 46;
-    const u128 b_h = mul(b, h_full) - (u128(mul_high(b_h_short, sine_rest)) << 38);
+    const u64 b_h_short = static_cast<u64>(b_h_full >> 56);
+    const u128 b_h = b_h_full - (u128(mul_high(b_h_short, sine_rest)) << 38);
     const u128 subtract = -u128(h_negative != use_cosine);
-    return {negative, a - a_c + ((b_h ^ subtract) - subtract), -127, error};
+    return normalised_high({negative, a - a_c + ((b_h ^ subtract) - subtract), -127, error});
 }
 
 } // namespace
@@ -495,13 +507,13 @@ inline sine_value normalised(const sine_value &v)
     return {v.negative, v.m << lz, v.exponent - lz, v.error << lz};
 }
 
-// For a normalised m with error below 2^62: the rounding to the top 64 bits is decided when
-// the bits below lie farther than the error from half a unit. No branch on those bits: they
-// are random.
+// For a normalised m: the rounding to the top 64 bits is decided when the error is below 2^62
+// and the bits below lie farther than the error from half a unit. No branch on those bits:
+// they are random.
 inline bool decided_normalised(const sine_value &v)
 {
     const u64 rest = static_cast<u64>(v.m);
-    return rest - (u64(1) << 63) + v.error > 2 * v.error;
+    return (v.error >> 62 == 0) & (rest - (u64(1) << 63) + v.error > 2 * v.error);
 }
 
 inline bool decided(const sine_value &v)
@@ -539,17 +551,41 @@ bool in_domain(real x)
     return (std::bit_cast<u64>(x) & ~(u64(1) << 63)) < 0x4020000000000000;
 }
 
-extended sine_or_cosine(real x, bool want_cosine)
+// The rare ways apart from the quick one, so that its registers need not survive a call.
+[[gnu::noinline]] extended rare_way(real x, bool want_cosine)
 {
     if (!in_domain(x))
         return make_extended(false, 0x7fff, u64(3) << 62);
-    const sine_value v = quick(x, want_cosine);
-    return rounded(decided(v) ? v : sine_exact(x, want_cosine));
+    sine_value v;
+    if (tiny(x, want_cosine, v))
+        return rounded(v);
+    return rounded(sine_exact(x, want_cosine));
+}
+
+// 2^-60 ≤ |x| < 8, from the biased exponent alone (963 … 1025).
+inline bool quick_domain(real x)
+{
+    const u64 biased = (std::bit_cast<u64>(x) & ~(u64(1) << 63)) >> 52;
+    return biased - (1023 - 60) < 63;
+}
+
+extended sine_or_cosine(real x, bool want_cosine)
+{
+    if (!quick_domain(x))
+        return rare_way(x, want_cosine);
+    const sine_value v = quick_reduced(x, want_cosine);
+    if (!decided_normalised(v))
+        return rare_way(x, want_cosine);
+    return rounded_normalised(v);
 }
 
 } // namespace
 
-sine_value sine_quick(real x, bool want_cosine) { return quick(x, want_cosine); }
+sine_value sine_quick(real x, bool want_cosine)
+{
+    sine_value v;
+    return tiny(x, want_cosine, v) ? v : quick_reduced(x, want_cosine);
+}
 bool rounding_decided(const sine_value &v) { return decided(v); }
 extended round_to_extended(const sine_value &v) { return rounded(v); }
 

@@ -6,16 +6,21 @@
 // |r| for the sine at i = 0). r = |x| − k·π/2 and r = i/256 + h, |h| ≤ 2^-9, z = h² ≤ 2^-18.
 //
 // The quick way. |x| is exact in units of 2^-125 and k·π/2 is rounded to 2^-126, so h is within
-// 2^-126. h cut to units of 2^-72 makes z = h² within 2·2^-9·2^-72 + 2^-81 (the cut of z).
-// 1 − C = z/2 − z²/24 + z³/720 is then within 2^-79.5: half of z's error, the cuts of the three
-// products (2^-82 each after the factor z), the coefficients' rounding and the first term left
-// out, z⁴/8! < 2^-87.3. 1 − S = z/6 − z²/120 + z³/5040 likewise within 2^-80.7. The result
+// 2^-126. h cut to units of 2^-72 (|h| toward zero, the signed h that z is formed from toward
+// −∞) makes z = h² within 2·2^-9·2^-72 + 2^-81 (the cut of z) = 1.5·2^-80, and z² (cut to 2^-81)
+// within 2^-81. The series are z/6 − z²·(1/120 − z/5040) and z/2 − z²·(1/24 − z/720), each
+// bracket within 2^-63, which z² ≤ 2^-36 makes negligible. 1 − C: z/2 is z itself in units of
+// 2^-82 (half of z's error, 0.75·2^-80), the product with z² is cut to 2^-82, z²'s cut times
+// 1/24 adds 2^-85.6 and the first term left out, z⁴/8!, is below 2^-87.3: within 2^-79.9. 1 − S:
+// z's error over 6 (2^-82), 1/6 rounded to 2^-67 times z (2^-85), two cuts to 2^-82, z²'s cut
+// over 120 (2^-87.9) and z⁴/9! < 2^-90.5: within 2^-80.3. The result
 // a − a·(1 − C) ± b·h ∓ b·h·(1 − S), a and b the table's sine and cosine of i/256 (within 2^-128):
 // a·(1 − C) with a cut to 64 bits adds 2^-82 + 2^-81, b·h from 128-bit words 2^-124, and
-// b·h·(1 − S) from 64-bit words is within 2^-88. In all below 2^-78.9; the stated bound is
-// 2^-78. For i = 0 the cosine is 1 − (1 − C), within 2^-79.5; the sine |r|·(1 − (1 − S)) is
-// within 2^-80.1 relative, counting r's own 2^-126 where |r| ≥ 2^-40 (below that the exact way
-// takes over). The test below finds the largest error at 2^-1.4 of the bound.
+// b·h·(1 − S) from 64-bit words is within 2^-88. In all below 2^-79.1; the stated bound is
+// 2^-78. For i = 0 the cosine is 1 − (1 − C), within 2^-79.9; the sine |r|·(1 − (1 − S)) is
+// within 2^-79.5 relative (1 − S, the cut of the product to 2^-81 relative, |r| cut to 64 bits
+// times 1 − S ≤ 2^-20.5, and r's own 2^-126 where |r| ≥ 2^-40; below that the exact way takes
+// over). The test below finds the largest error at 2^-1.7 of the bound.
 //
 // The exact way. r from 256-bit words is within 2^-254, against |r| ≥ 2^-54 for k ≥ 1 (at the
 // double nearest π/2); h with 127 fraction bits within 2^-127, z within 2^-125. Each truncated
