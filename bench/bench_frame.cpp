@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks: the value-line writer per class of value, the real reader, and cyclix's
 // sine and cosine against the library's sine on the angles of the largest table.
 #include "frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output floor: a static program that only writes the bytes of one table (TABLE, a path
 // given when it is built) to standard output in 512-byte blocks.
 #include <unistd.h>

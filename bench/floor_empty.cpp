@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up floor: a static program that does nothing.
 int main()
 {

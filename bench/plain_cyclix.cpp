@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cyclix c A D, written the straightforward way.
 #include <cmath>
 #include <cstdio>

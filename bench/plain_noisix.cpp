@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // noisix m R N iseed, written the straightforward way.
 #include <cstdio>
 #include <cstdlib>

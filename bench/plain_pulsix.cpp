@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pulsix A1 A2 D1 D t, written the straightforward way.
 #include <cstdio>
 #include <cstdlib>

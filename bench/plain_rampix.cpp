@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rampix A D1 D2 D, written the straightforward way.
 #include <cstdio>
 #include <cstdlib>

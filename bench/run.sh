@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The benchmark in one command: bench/run.sh [build folder, default build/bench].
 # Builds the tools, the floors and the straightforward versions, checks that the tools' lines
 # equal the straightforward ones, times everything side by side with hyperfine and prints

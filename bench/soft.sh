@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The software double-extended form's speed on x86-64: bench/soft.sh [build folder, default
 # build/bench-soft]. Builds the tools with the x87 and with the software form, checks that both
 # write the same bytes, and times each largest table to a file beside its 512-byte floor (a

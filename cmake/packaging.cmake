@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A Debian package of the four programs, their manual pages and the documentation:
 #   cmake --build BUILD && cpack --config BUILD/CPackConfig.cmake
 # writes BUILD/veltrand_<version>_<architecture>.deb (amd64, arm64, s390x, ...), which installs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for aarch64 Linux with Debian's cross compiler (g++-aarch64-linux-gnu). The programs
 # are linked statically, so that qemu-aarch64 runs them without a target root.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for s390x Linux with Debian's cross compiler (g++-s390x-linux-gnu). The programs
 # are linked statically, so that qemu-s390x runs them without a target root.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cyclix c A D: one period of A·sin(2πn/D), or of the cosine when c is 1, D samples.
 #include "frame.h"
 #include "sine.h"

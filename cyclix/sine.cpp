@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sine and cosine in fixed point. The angle is reduced by quarter turns, exactly: x − k·π/2
 // against a 256-bit π/2, which keeps the relative precision of a remainder as small as the
 // 6·10^-17 at the double nearest π/2. The remainder r, 0 ≤ |r| ≤ π/4, is split as r_i + h with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sine and cosine of cyclix's angles, correctly rounded to the extended format (to nearest)
 // and computed with integer arithmetic only, so that they are the same on every host. The
 // approximations, their error bounds and the hard cases are described beside their checks, in

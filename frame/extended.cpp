@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The double-extended format's layout in memory: a 64-bit significand with its leading bit
 // explicit, then a 16-bit word of the sign bit and a 15-bit exponent biased by 16383. Built and
 // taken apart in memory, so no floating-point instruction is involved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value lines. The number is the double's exact binary value, rounded to nearest with ties to
 // even at the 15th decimal or at the 18th significant digit, whichever is coarser; every digit
 // below that place is written as 0. The digits come from integer arithmetic only: the run has

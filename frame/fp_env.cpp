@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point environment of a run and the fault handler that ends it.
 #include "frame.h"
 #include "soft_extended.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame shared by the Veltrand tools: the run, the argument readers, the value-line
 // writer, the usage text, and the arithmetic model every tool computes under. Where each rule
 // lives:

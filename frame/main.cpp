@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run: environment, standard output, the tool, and the final flush and close.
 #include "frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the readers' number begins: white space (space, tab, line feed, vertical tab, form
 // feed, carriage return, nothing else) is skipped, then one optional sign.
 #include "frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output: one write a line on a terminal; otherwise lines are formed straight into a
 // 512-byte block, which goes out the moment it is full.
 #include "frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame's one writer to standard error, safe in a signal handler: the parts are joined in a
 // buffer on the stack and go out with write(2) alone, unbuffered.
 #include "frame.h"

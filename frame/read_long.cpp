@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integer readers: decimal digits taken modulo 2^32, the way a 32-bit accumulator wraps.
 #include "frame.h"
 

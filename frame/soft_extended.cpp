@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The double-extended arithmetic in integers. Special values come first (not-a-numbers,
 // infinities, zeros), then one exact path: the operands' significands are combined exactly, or
 // with every lost bit kept as a sticky bit, into a 128-bit integer, which soft_round_pack rounds once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The double-extended format in software, for hosts without the x87: a value type with the
 // x87's layout as two integers, a 64-bit significand with its leading bit explicit and the sign
 // with a 15-bit exponent biased by 16383, and the arithmetic of the x87 with a 64-bit

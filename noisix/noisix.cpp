@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // noisix m R N iseed: N uniform pseudo-random reals over [m−R, m+R) from the 32-bit seed.
 #include "frame.h"
 #include "uniform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The minimal standard uniform generator: Lehmer's multiplicative generator with multiplier
 // 16807 and modulus 2^31 − 1, one step of the caller's 32-bit seed.
 #ifndef VELTRAND_UNIFORM_H

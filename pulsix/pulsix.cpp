@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pulsix A1 A2 D1 D t: one period of a square wave, A1 for D1 samples and A2 for the rest,
 // with one transition sample at each jump shaped by t.
 #include "frame.h"

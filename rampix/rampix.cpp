@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rampix A D1 D2 D: one period of a trapezoid, D samples: a ramp from 0 towards A over D1
 // samples, A for D2 samples, a ramp from A towards 0 over the rest.
 #include "frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the caller hands down and does from outside: a blocked or ignored SIGFPE, a SIGFPE sent
 // by another process while a table is written, a file-size limit, and a standard output whose
 // close fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame's run as seen from outside, through a probe program that faults on request:
 // what each sink keeps before a fault, the fault lines, and write errors.
 #include "run_tool.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The largest table of every tool under load: a memory cap, a slow pipe (blocking and not), a
 // full disk, a closed descriptor and readers that go early. A write error ends the run with
 // status 1 and one line on standard error; a reader that has gone ends it by SIGPIPE, quietly;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // noisix from outside: argument vectors against the exact bytes, status and error text in every
 // sink, and whole blocks against the recurrence computed here with the standard library.
 #include "tool_cases.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pulsix from outside: argument vectors against the exact bytes, status and error text,
 // in every sink.
 #include "tool_cases.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every angle cyclix can form, sine and cosine against MPFR's correctly rounded values at the
 // extended format's 64-bit precision. One command: build/release/tests/exhaustive_sine [threads]
 // (default: every core). The angles are ((2π)·n)/D rounded to a double, for D = 1 … 32767 and

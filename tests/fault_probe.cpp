@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test fixture built on the frame: fault_probe K WHAT [FIRST] writes the line of FIRST when
 // given, then K lines of 0.5, then does one faulting operation (overflow, domain, divide,
 // count) or none, and writes one more line.

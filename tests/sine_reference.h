@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the sine checks share: cyclix's angles, formed as the tool forms them, and MPFR's
 // correctly rounded sine and cosine as the reference.
 #ifndef VELTRAND_SINE_REFERENCE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software double-extended form against the x87, operation by operation: every operation the
 // tools use, on random bit patterns and on the special values, compared bit for bit in the
 // result and in the raised exceptions that end a run (invalid operation, division by zero,

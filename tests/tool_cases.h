@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end-to-end table every tool's tests share: an argument vector, the lines a terminal
 // shows, the status and the fault word, checked byte for byte with standard output on a pipe,
 // a file and a terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The argument readers: lenient syntax, exact rounding to extended, the range rules and the
 // integer wrapping, each checked against bit patterns.
 #include "frame.h"

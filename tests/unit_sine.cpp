@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cyclix's sine and cosine against MPFR: the hardest angles, the special ones, and every angle
 // of a sample of periods must give the correctly rounded extended value; both ways of computing
 // them must stay within the errors they state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator step in-process: the published check value, the standard library's engine of
 // the same recurrence, the seeds outside the proper domain, and the whole period.
 #include "uniform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The value-line printer: tables of {value, format, line} for each rule, and a cross-check of
 // the digits against the C library's exact decimal expansion.
 #include "frame.h"

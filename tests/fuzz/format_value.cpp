@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // format_value on arbitrary 64-bit patterns in both formats: the layout its magnitude gives,
 // the sign and the blank, and a value that reads back within the rounding the line shows.
 #include "fuzz_check.h"

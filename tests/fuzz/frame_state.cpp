@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame's variables, which a fuzz target restores before each run so that every run starts
 // as a program does. The frame is compiled for these targets with its variables in the sections
 // frame_data and frame_bss (tests/fuzz/CMakeLists.txt); this file keeps their first contents.

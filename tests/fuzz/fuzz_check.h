@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: the run's traps around a call, and the layout of a value line.
 #ifndef VELTRAND_FUZZ_CHECK_H
 #define VELTRAND_FUZZ_CHECK_H

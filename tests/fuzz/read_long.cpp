@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // read_long and read_count on arbitrary bytes: the digits taken modulo 2^32 (worked out here in
 // chunks of nine digits, and checked against the C library while the digits fit), the count as
 // the low 16 bits, and agreement with read_real on short integers.

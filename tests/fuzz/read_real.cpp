@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // read_real on arbitrary bytes: no fault with the traps live, the range rules on every result,
 // and agreement with an independent conversion of the same 18 significant digits.
 #include "fuzz_check.h"

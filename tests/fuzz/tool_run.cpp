@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One tool's whole run on an arbitrary argument vector (the input split at its NUL bytes), with
 // standard output and standard error captured. The run must end with the usage text or with
 // value lines (status 0), or with the two fault lines (status 3); nothing else and no other

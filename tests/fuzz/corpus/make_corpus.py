@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpora of the fuzz targets, one file a case, into the folders beside this
 script. Every boundary is worked out here in exact rational arithmetic. Run it again after
 changing a case; libFuzzer adds what it finds elsewhere, never here."""
