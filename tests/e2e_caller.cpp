@@ -124,13 +124,7 @@ run_result sent_sigfpe(const table &t, int (*send)(pid_t))
     r.err = read_all(err[0]);
     close(out[0]);
     close(err[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        r.signal = WTERMSIG(status);
+    wait_for(pid, r);
     return r;
 }
 

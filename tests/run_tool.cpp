@@ -51,6 +51,17 @@ std::string read_file(const char *path)
 
 } // namespace
 
+void wait_for(pid_t pid, run_result &r)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        r.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        r.signal = WTERMSIG(status);
+}
+
 const char *emulator()
 {
     const char *name = std::getenv("VELTRAND_EMULATOR");
@@ -160,13 +171,7 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
         result.out = read_all(read_fd);
         close(read_fd);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        result.signal = WTERMSIG(status);
+    wait_for(pid, result);
 
     if (where == sink::file)
         result.out = read_file(out_name);

@@ -3,6 +3,8 @@
 #ifndef VELTRAND_RUN_TOOL_H
 #define VELTRAND_RUN_TOOL_H
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ std::string tool_path(const std::string &tool);
 // Replaces the process with the program and its arguments (without the program name), run under
 // the emulator that VELTRAND_EMULATOR names when it is set (the programs of a cross build).
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args);
+
+// Waits for the child and records how it ended: its exit status, or the signal that ended it.
+void wait_for(pid_t pid, run_result &r);
 
 // The emulator that VELTRAND_EMULATOR names, or nullptr when the programs run natively.
 const char *emulator();
