@@ -12,7 +12,8 @@
 //   read_real.cpp     decimal text to an extended real: syntax, rounding, range rules
 //   read_long.cpp     decimal text to a 32-bit integer and a count, wrapping
 //   show_usage.cpp    the usage text
-//   put_error.cpp     the one writer to standard error, safe in a signal handler
+//   put_error.cpp     the writes to a descriptor and the one writer to standard error,
+//                     safe in a signal handler
 //   extended.cpp      the double-extended format's layout in memory (the x87's)
 //   soft_extended.cpp the double-extended arithmetic in software, where there is no x87
 //   this header       the types, and the two conversions the tools' arithmetic needs inline
@@ -156,6 +157,10 @@ void output_flush();
 void output_close();
 void output_write(const char *bytes, std::size_t n);
 constexpr std::size_t output_block = 512;
+
+// Writes all n bytes to the descriptor, waiting out interruptions and a full non-blocking
+// descriptor; returns 0, or the error that stopped it. Safe in a signal handler.
+int write_all(int fd, const char *p, std::size_t n);
 
 // Writes the parts, joined, to standard error at once and unbuffered; at most 256 bytes.
 void put_error(std::initializer_list<const char *> parts);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -40,24 +39,8 @@ const char *last_line = block;
 void emit(const char *p, std::size_t n)
 {
     written = written || n > 0;
-    while (n > 0) {
-        ssize_t w = write(STDOUT_FILENO, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                // A non-blocking descriptor inherited from the caller: wait until it drains.
-                pollfd fd{STDOUT_FILENO, POLLOUT, 0};
-                poll(&fd, 1, -1);
-                continue;
-            }
-            write_error(errno);
-        }
-        if (w == 0)
-            write_error(EIO); // no progress and no error: the bytes would never go out
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
+    if (const int error = write_all(STDOUT_FILENO, p, n))
+        write_error(error);
 }
 
 // Sends the full block and moves the overflowing tail to the front. Out of line, so that the
@@ -96,10 +79,8 @@ void output_write(const char *bytes, std::size_t n)
         fill += take;
         bytes += take;
         n -= take;
-        if (fill == block + output_block) {
-            emit(block, output_block);
-            fill = block;
-        }
+        if (fill == block + output_block)
+            send_block();
     }
 }
 

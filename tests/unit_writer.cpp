@@ -7,11 +7,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -217,3 +224,44 @@ TEST(FormatValue, MatchesTheExactExpansionBelowTenToThe25)
 }
 
 } // namespace
+
+// The frame's writes (value blocks and the fault lines alike) wait out a full non-blocking
+// descriptor that a caller handed down, instead of losing the bytes.
+TEST(WriteAll, WaitsOutAFullNonBlockingDescriptor)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    const std::string filler(4096, 'x');
+    std::size_t filled = 0;
+    for (ssize_t w; (w = write(fds[1], filler.data(), filler.size())) > 0;)
+        filled += static_cast<std::size_t>(w);
+    ASSERT_GT(filled, 0u);
+
+    std::string drained;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char buf[4096];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+            drained.append(buf, static_cast<std::size_t>(n));
+    });
+    const std::string line = "Floating point error: Domain.\n";
+    EXPECT_EQ(write_all(fds[1], line.data(), line.size()), 0);
+    close(fds[1]);
+    reader.join();
+    close(fds[0]);
+    EXPECT_EQ(drained.size(), filled + line.size());
+    EXPECT_EQ(drained.substr(filled), line);
+}
+
+TEST(WriteAll, ReportsTheErrorThatStopsIt)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(write_all(fds[1], "x", 1), EPIPE);
+    signal(SIGPIPE, SIG_DFL);
+    close(fds[1]);
+    EXPECT_EQ(write_all(-1, "x", 1), EBADF);
+}
