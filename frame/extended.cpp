@@ -6,20 +6,20 @@
 
 #include <cstring>
 
-#if VELTRAND_X87
+#if defined(__x86_64__)
 
-extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
+long double x87_make(bool negative, int biased_exponent, std::uint64_t significand)
 {
-    unsigned char bytes[sizeof(extended)] = {};
+    unsigned char bytes[sizeof(long double)] = {};
     const auto top = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased_exponent);
     std::memcpy(bytes, &significand, 8);
     std::memcpy(bytes + 8, &top, 2);
-    extended x;
+    long double x;
     std::memcpy(&x, bytes, sizeof x);
     return x;
 }
 
-extended_parts split_extended(extended x)
+extended_parts x87_split(long double x)
 {
     std::uint64_t significand;
     std::uint16_t top;

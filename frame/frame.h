@@ -70,13 +70,24 @@ struct extended_parts {
     int biased_exponent; // 15 bits, bias 16383
     std::uint64_t significand; // leading bit explicit
 };
+#if defined(__x86_64__)
+// The x87's own layout, for the x87 form and for the software form's comparisons with it.
+long double x87_make(bool negative, int biased_exponent, std::uint64_t significand);
+extended_parts x87_split(long double x);
+#endif
 #if VELTRAND_X87
-extended make_extended(bool negative, int biased_exponent, std::uint64_t significand);
-extended_parts split_extended(extended x);
+inline extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
+{
+    return x87_make(negative, biased_exponent, significand);
+}
+inline extended_parts split_extended(extended x)
+{
+    return x87_split(x);
+}
 #else
 inline extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
 {
-    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased_exponent), 0};
+    return soft_pack(negative, biased_exponent, significand);
 }
 inline extended_parts split_extended(extended x)
 {

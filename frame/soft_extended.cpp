@@ -3,10 +3,10 @@
 // infinities, zeros), then one exact path: the operands' significands are combined exactly, or
 // with every lost bit kept as a sticky bit, into a 128-bit integer, which soft_round_pack rounds once
 // to 64 bits at the place the exponent range allows.
+#include "frame.h"
 #include "soft_extended.h"
 
 #include <bit>
-#include <cstring>
 
 namespace {
 
@@ -17,11 +17,6 @@ constexpr u64 top_bit = u64(1) << 63;
 constexpr u64 quiet_bit = u64(1) << 62;
 constexpr int bias = 16383;
 constexpr int max_biased = 0x7fff;
-
-soft_extended pack(bool negative, int biased, u64 significand)
-{
-    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), 0};
-}
 
 bool sign_of(soft_extended x)
 {
@@ -48,25 +43,20 @@ bool is_infinite(soft_extended x)
     return biased_of(x) == max_biased && (x.significand << 1) == 0;
 }
 
-bool is_zero(soft_extended x)
-{
-    return biased_of(x) == 0 && x.significand == 0;
-}
-
 // The result of an invalid operation: the negative quiet not-a-number with only the quiet bit.
 soft_extended indefinite()
 {
-    return pack(true, max_biased, top_bit | quiet_bit);
+    return soft_pack(true, max_biased, top_bit | quiet_bit);
 }
 
 soft_extended infinity(bool negative)
 {
-    return pack(negative, max_biased, top_bit);
+    return soft_pack(negative, max_biased, top_bit);
 }
 
 soft_extended zero(bool negative)
 {
-    return pack(negative, 0, 0);
+    return soft_pack(negative, 0, 0);
 }
 
 soft_extended quieted(soft_extended x)
@@ -113,12 +103,12 @@ unpacked unpack(soft_extended x)
 // The sum of a and b, both finite, with the sign of each given apart.
 soft_extended add_finite(soft_extended a, bool a_negative, soft_extended b, bool b_negative, unsigned &raised)
 {
-    if (is_zero(a) && is_zero(b))
+    if (soft_is_zero(a) && soft_is_zero(b))
         return zero(a_negative && b_negative);
-    if (is_zero(b))
-        return pack(a_negative, biased_of(a), a.significand);
-    if (is_zero(a))
-        return pack(b_negative, biased_of(b), b.significand);
+    if (soft_is_zero(b))
+        return soft_pack(a_negative, biased_of(a), a.significand);
+    if (soft_is_zero(a))
+        return soft_pack(b_negative, biased_of(b), b.significand);
 
     return soft_add_core(a_negative, biased_of(a) > 0 ? biased_of(a) : 1, a.significand, b_negative,
                          biased_of(b) > 0 ? biased_of(b) : 1, b.significand, raised);
@@ -157,7 +147,7 @@ soft_extended soft_round_pack_denormal(bool negative, int biased, u128 m, bool s
     if (round && (rest || (sig & 1)))
         sig++;
     // A denormal rounded up to the least normal carries into the leading bit: exponent 1.
-    return pack(negative, (sig & top_bit) ? 1 : 0, sig);
+    return soft_pack(negative, (sig & top_bit) ? 1 : 0, sig);
 }
 
 soft_extended soft_add_general(soft_extended a, soft_extended b, bool b_negative, unsigned &raised)
@@ -171,13 +161,13 @@ soft_extended soft_mul_general(soft_extended a, soft_extended b, unsigned &raise
         return nan_result(a, b, raised);
     const bool negative = sign_of(a) != sign_of(b);
     if (is_infinite(a) || is_infinite(b)) {
-        if (is_zero(a) || is_zero(b)) {
+        if (soft_is_zero(a) || soft_is_zero(b)) {
             raised |= soft_invalid;
             return indefinite();
         }
         return infinity(negative);
     }
-    if (is_zero(a) || is_zero(b))
+    if (soft_is_zero(a) || soft_is_zero(b))
         return zero(negative);
     const unpacked x = unpack(a), y = unpack(b);
     u128 m = u128(x.significand) * y.significand; // leading bit at 126 or 127
@@ -203,15 +193,15 @@ soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
     }
     if (is_infinite(b))
         return zero(negative);
-    if (is_zero(b)) {
-        if (is_zero(a)) {
+    if (soft_is_zero(b)) {
+        if (soft_is_zero(a)) {
             raised |= soft_invalid;
             return indefinite();
         }
         raised |= soft_zero_divide;
         return infinity(negative);
     }
-    if (is_zero(a))
+    if (soft_is_zero(a))
         return zero(negative);
 
     // The numerator is shifted so that the quotient has exactly 64 bits; the remainder against
@@ -243,7 +233,7 @@ soft_extended soft_from_double_general(double d, unsigned &raised)
     if (biased == 0x7ff) {
         if (fraction == 0)
             return infinity(negative);
-        soft_extended nan = pack(negative, max_biased, top_bit | fraction << 11);
+        soft_extended nan = soft_pack(negative, max_biased, top_bit | fraction << 11);
         if ((fraction >> 51) == 0) {
             raised |= soft_invalid;
             nan = quieted(nan);
@@ -254,9 +244,9 @@ soft_extended soft_from_double_general(double d, unsigned &raised)
         if (fraction == 0)
             return zero(negative);
         const int shift = std::countl_zero(fraction);
-        return pack(negative, bias - 1022 - (shift - 11), fraction << shift);
+        return soft_pack(negative, bias - 1022 - (shift - 11), fraction << shift);
     }
-    return pack(negative, biased - 1023 + bias, top_bit | fraction << 11);
+    return soft_pack(negative, biased - 1023 + bias, top_bit | fraction << 11);
 }
 
 double soft_to_double_general(soft_extended x, unsigned &raised)
@@ -271,7 +261,7 @@ double soft_to_double_general(soft_extended x, unsigned &raised)
     }
     if (is_infinite(x))
         return std::bit_cast<double>(sign | u64(0x7ff) << 52);
-    if (is_zero(x) || biased_of(x) == 0)
+    if (soft_is_zero(x) || biased_of(x) == 0)
         return std::bit_cast<double>(sign); // extended denormals lie far below half the least double
 
     // The value is significand x 2^(e - 63); a double keeps 53 bits from e = -1022 on, fewer below.
@@ -331,7 +321,7 @@ int soft_compare(soft_extended a, soft_extended b, bool signalling, unsigned &ra
             raised |= soft_invalid;
         return 2;
     }
-    if (is_zero(a) && is_zero(b))
+    if (soft_is_zero(a) && soft_is_zero(b))
         return 0;
     const bool a_negative = sign_of(a), b_negative = sign_of(b);
     if (a_negative != b_negative)
@@ -349,19 +339,12 @@ int soft_compare(soft_extended a, soft_extended b, bool signalling, unsigned &ra
 #if defined(__x86_64__)
 soft_extended::soft_extended(long double x)
 {
-    unsigned char bytes[sizeof x];
-    std::memcpy(bytes, &x, sizeof x);
-    std::memcpy(&significand, bytes, 8);
-    std::memcpy(&sign_exponent, bytes + 8, 2);
+    const extended_parts p = x87_split(x);
+    *this = soft_pack(p.negative, p.biased_exponent, p.significand);
 }
 
 soft_extended::operator long double() const
 {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &significand, 8);
-    std::memcpy(bytes + 8, &sign_exponent, 2);
-    long double x;
-    std::memcpy(&x, bytes, sizeof x);
-    return x;
+    return x87_make(sign_exponent >> 15, sign_exponent & 0x7fff, significand);
 }
 #endif

@@ -35,6 +35,12 @@ struct soft_extended {
 #endif
 };
 
+// The value of that sign, biased exponent and significand: the fields as they are.
+constexpr soft_extended soft_pack(bool negative, int biased, std::uint64_t significand)
+{
+    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), 0};
+}
+
 // The exceptions an operation can raise, with the x87's bit numbers.
 constexpr unsigned soft_invalid = 0x01, soft_zero_divide = 0x04, soft_overflow = 0x08;
 
@@ -96,9 +102,9 @@ inline soft_extended soft_round_pack(bool negative, int biased, soft_u128 m, boo
     }
     if (biased >= 0x7fff) [[unlikely]] {
         raised |= soft_overflow;
-        return {top_bit, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | 0x7fff), 0};
+        return soft_pack(negative, 0x7fff, top_bit);
     }
-    return {sig, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), 0};
+    return soft_pack(negative, biased, sig);
 }
 
 // The sum of two finite non-zero values given as sign, exponent and significand, each value
@@ -172,7 +178,7 @@ inline soft_extended soft_from_int64(std::int64_t i)
     const bool negative = i < 0;
     const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
     const int shift = std::countl_zero(m);
-    return {m << shift, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (16383 + 63 - shift)), 0};
+    return soft_pack(negative, 16383 + 63 - shift, m << shift);
 }
 
 inline soft_extended soft_from_double(double d, unsigned &raised)
