@@ -124,7 +124,7 @@ run_result sent_sigfpe(const table &t, int (*send)(pid_t))
     r.err = read_all(err[0]);
     close(out[0]);
     close(err[0]);
-    wait_for(pid, r);
+    wait_for(pid, r.status, r.signal);
     return r;
 }
 

@@ -145,13 +145,7 @@ load_result run_loaded(const std::string &tool, const std::vector<std::string> &
     if (read_fd >= 0)
         close(read_fd);
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        r.signal = WTERMSIG(status);
+    wait_for(pid, r.status, r.signal);
 
     lseek(err_fd, 0, SEEK_SET);
     for (ssize_t n; (n = read(err_fd, buf, sizeof buf)) > 0;)

@@ -51,15 +51,15 @@ std::string read_file(const char *path)
 
 } // namespace
 
-void wait_for(pid_t pid, run_result &r)
+void wait_for(pid_t pid, int &status, int &signal)
 {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    int how = 0;
+    while (waitpid(pid, &how, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        r.signal = WTERMSIG(status);
+    if (WIFEXITED(how))
+        status = WEXITSTATUS(how);
+    else if (WIFSIGNALED(how))
+        signal = WTERMSIG(how);
 }
 
 const char *emulator()
@@ -171,7 +171,7 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
         result.out = read_all(read_fd);
         close(read_fd);
     }
-    wait_for(pid, result);
+    wait_for(pid, result.status, result.signal);
 
     if (where == sink::file)
         result.out = read_file(out_name);

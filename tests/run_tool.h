@@ -38,8 +38,9 @@ std::string tool_path(const std::string &tool);
 // the emulator that VELTRAND_EMULATOR names when it is set (the programs of a cross build).
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args);
 
-// Waits for the child and records how it ended: its exit status, or the signal that ended it.
-void wait_for(pid_t pid, run_result &r);
+// Waits for the child and records how it ended: its exit status, or the signal that ended it
+// (status stays as it was then).
+void wait_for(pid_t pid, int &status, int &signal);
 
 // The emulator that VELTRAND_EMULATOR names, or nullptr when the programs run natively.
 const char *emulator();
