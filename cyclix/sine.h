@@ -27,6 +27,5 @@ sine_value sine_quick(real x, bool cosine);
 sine_value sine_exact(real x, bool cosine);
 // Whether every value within the error rounds to the same extended real as v.
 bool rounding_decided(const sine_value &v);
-extended round_to_extended(const sine_value &v);
 
 #endif
