@@ -21,10 +21,11 @@ namespace {
 
 using u64 = std::uint64_t;
 using u128 = unsigned __int128;
+using i64 = std::int64_t;
+using i128 = __int128;
 
 using sine_tables::q;
 using sine_tables::quarter_turns;
-using sine_tables::quarter_turns_short;
 using sine_tables::octant_edges;
 using sine_tables::table;
 
@@ -42,6 +43,11 @@ int leading_zeros(u128 m)
     const u64 high = m >> 64;
     return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<u64>(m));
 }
+
+// The high word of a signed 128-bit value, and the product of two signed words. (Formed
+// through the unsigned high word, so that the compiler sees a one-word product.)
+inline i64 high_word(i128 v) { return static_cast<i64>(static_cast<u64>(static_cast<u128>(v) >> 64)); }
+inline i128 wide(i64 a, i64 b) { return i128(a) * b; }
 
 // The top 64 bits of the 128-bit product, truncated.
 inline u64 mul_high(u64 a, u64 b) { return (u128(a) * b) >> 64; }
@@ -176,89 +182,64 @@ u128 even_series(const u128 (&c)[5], u128 z)
     return one - mul(z, t);
 }
 
-// m moved up until its top bit is set, the exponent and the error moved to match; for an m
-// whose high word is not zero.
-inline sine_value normalised_high(const sine_value &v)
-{
-    const u64 high = v.m >> 64, low = static_cast<u64>(v.m);
-    const int lz = std::countl_zero(high);
-    const u64 top = high << lz | low >> 1 >> (63 - lz);
-    return {v.negative, q(top, low << lz), v.exponent - lz, v.error << lz};
-}
-
 // The quick way's coefficients of 1 − S(z) and 1 − C(z), each in the units its product needs:
 // z/6 in units of 2^-82 from z in units of 2^-81, the brackets in units of 2^-66 and 2^-64.
-constexpr u64 quick_sine_3 = reciprocal(66, 6);       // 1/3!, units of 2^-66
-constexpr u64 quick_sine_5 = reciprocal(66, 120);     // 1/5!, units of 2^-66
-constexpr u64 quick_sine_7 = reciprocal(66, 5040);    // 1/7!, units of 2^-66
-constexpr u64 quick_cosine_4 = reciprocal(64, 24);    // 1/4!, units of 2^-64
-constexpr u64 quick_cosine_6 = reciprocal(64, 720);   // 1/6!, units of 2^-64
+constexpr u64 quick_sine_3 = reciprocal(66, 6);     // 1/3!, units of 2^-66
+constexpr u64 quick_sine_5 = reciprocal(66, 120);   // 1/5!, units of 2^-66
+constexpr u64 quick_sine_7 = reciprocal(66, 5040);  // 1/7!, units of 2^-66
+constexpr u64 quick_cosine_4 = reciprocal(64, 24);  // 1/4!, units of 2^-64
+constexpr u64 quick_cosine_6 = reciprocal(64, 720); // 1/6!, units of 2^-64
 
-// The quick way for 2^-60 ≤ |x| < 8, normalised; an error of 2^64 − 1 where it cannot say.
-// The comment at the end of a line bounds the error that its cut adds; the sum is derived in
-// tests/unit_sine.cpp.
-inline sine_value quick_reduced(real x, bool want_cosine)
+// The quick way: x itself split as i/256 + h, 1/512 ≤ |x| < 8, with sin and cos of i/256 from
+// a table that covers all of [0, 8], so that no multiple of π/2 is taken off. h is exact, and
+//     sin x = s + c·h − s·(1 − C) − c·h·(1 − S),   cos x = c − s·h − c·(1 − C) + s·h·(1 − S)
+// with s, c the table's signed sine and cosine of i/256 in units of 2^-126. The result is
+// within 2^-79 of the exact one (2^47 units); the comment at the end of a line bounds what its
+// cut adds, and the sum is derived in tests/unit_sine.cpp. Normalised, but for a result below
+// 2^-13, where the error is too wide to decide anything: that one stays in units of 2^-126
+// with an error of 2^64 − 1, which no rounding test passes.
+template <bool want_cosine> inline sine_value quick_table_way(real x)
 {
-    // The reduction in 128 bits: |x| in units of 2^-125 is exact, as its last bit is at least
-    // 2^-112, and r = |x| − k·π/2 is within 2^-126.
+    // |x| in units of 2^-61, exact below 8 (its last bit is at least 2^-61), i = |x|·256
+    // rounded (half up), and h = |x| − i/256 in the same units, |h| ≤ 2^52.
     const u64 bits = std::bit_cast<u64>(x);
-    const u64 magnitude = bits & ~(u64(1) << 63);
-    const int k = nearest_quarter(magnitude);
-    const u128 ax = u128((magnitude & ((u64(1) << 52) - 1)) | u64(1) << 52)
-                    << ((magnitude >> 52) - 1023 + 73);
-    const u128 d = ax - quarter_turns_short[k];
-    const bool r_negative = d >> 127;
-    const u128 r = r_negative ? -d : d;
-    const bool use_cosine = (k + want_cosine) & 1;
-    const bool negative = result_negative(k, want_cosine, r_negative, bits >> 63);
+    const u64 fraction = (bits & ((u64(1) << 52) - 1)) | u64(1) << 52;
+    const u64 ax = fraction << (((bits >> 52) & 0x7ff) - 1014);
+    const u64 i = ((ax >> 52) + 1) >> 1;
+    const auto h = static_cast<i64>(ax - (i << 53));
 
-    // i = |r|·256 rounded and h = |r| − i/256 with 127 fraction bits, from 4|r|: its top word
-    // holds 1/256 at bit 55, and h is that word less i/256 above the low word. z is formed from
-    // the signed h (the square is the same), the product with the table from |h|.
-    const u128 r4 = r << 2;
-    const u64 r_top = static_cast<u64>(r4 >> 64), r_low = static_cast<u64>(r4);
-    const unsigned i = static_cast<unsigned>((r_top + (u64(1) << 54)) >> 55);
-    const auto h_top = static_cast<std::int64_t>(r_top - (u64(i) << 55));
-    const u64 h_sign = static_cast<u64>(h_top >> 63);
-    const bool h_negative = h_sign != 0;
-    const u128 h_full = q(static_cast<u64>(h_top) ^ h_sign, r_low ^ h_sign) + (h_sign & 1);
-
-    // h in units of 2^-72 and z = h² in units of 2^-81, both at most 2^63 as |h| ≤ 2^-9. Then
+    // z = h² in units of 2^-81 from h in units of 2^-72 (h << 11 fits, as |h| ≤ 2^-9), then
     // 1 − S(z) = z/6 − z²·(1/120 − z/5040) and 1 − C(z) = z/2 − z²·(1/24 − z/720) in units of
     // 2^-82, with z² beside the brackets rather than after them: two products deep, not three.
-    const auto h_signed = static_cast<std::int64_t>(static_cast<u64>(h_top) << 9 | r_low >> 55); // h toward −∞: < 2^-72
-    const u64 z = static_cast<u64>(static_cast<u128>(__int128(h_signed) * h_signed) >> 63); // < 2|h|·2^-72 + 2^-81 = 1.5·2^-80
-    const u64 z2 = static_cast<u64>((u128(z) * z) >> 81); // < 2^-81
+    const i64 h72 = h * 2048;
+    const auto z = static_cast<u64>(static_cast<u128>(i128(h72) * h72) >> 63); // < 2^-81
+    const u64 z2 = static_cast<u64>((u128(z) * z) >> 81); // < 2^-81 (and z's error, 2^-98)
     const u64 sine_bracket = quick_sine_5 - static_cast<u64>((u128(z) * quick_sine_7) >> 81); // < 2^-66
-    const u64 cosine_bracket = quick_cosine_4 - static_cast<u64>((u128(z) * quick_cosine_6) >> 81); // < 2^-63
-    const u64 sine_rest = static_cast<u64>((u128(z) * quick_sine_3) >> 65) - // < 2^-82 + z·2^-67
+    const u64 cosine_bracket = quick_cosine_4 - static_cast<u64>((u128(z) * quick_cosine_6) >> 81); // < 2^-64
+    const u64 sine_rest = static_cast<u64>((u128(z) * quick_sine_3) >> 65) - // < 2^-82
                           static_cast<u64>((u128(z2) * sine_bracket) >> 65); // < 2^-82
     const u64 cosine_rest = z - static_cast<u64>((u128(z2) * cosine_bracket) >> 63); // < 2^-82
 
-    // Each result within 2^-78: 2^49 units of 127 fraction bits, or of the normalised |r|.
-    constexpr u64 error = u64(1) << 49;
-    if (i == 0) {
-        if (use_cosine)
-            return normalised_high({negative, one - (u128(cosine_rest) << 45), -127, error});
-        // sin r = |r|·(1 − (1 − S)); below 2^-40 the reduction's 2^-126 is too much for that
-        // bound, and the exact way decides.
-        const int lz = leading_zeros(r);
-        if (lz > 42)
-            return {negative, r << lz, -125 - lz, ~u64(0)};
-        const u128 top = r << lz;
-        const u128 m = top - (u128(mul_high(static_cast<u64>(top >> 64), sine_rest)) << 46); // < 2^-81.5 relative
-        return normalised_high({negative, m, -125 - lz, error});
-    }
+    // a is the function's own value at i/256, b the other's (negated for the cosine). b·h from
+    // both words of b; a·(1 − C) from a's high word (units of 2^-62); b·h·(1 − S) from b·h in
+    // units of 2^-71 (below 2^62). Every product fits its 128 bits with a bit to spare.
+    const i128 s = sine_tables::quick_table[i][0], c = sine_tables::quick_table[i][1];
+    const i128 a = want_cosine ? c : s;
+    const i128 b = want_cosine ? -s : c;
+    const i64 b_low = static_cast<i64>(static_cast<u64>(b));
+    const i64 b_high = high_word(b) - (b_low >> 63); // b = b_high·2^64 + b_low, both signed
+    const i128 b_h = wide(b_high, h) * 8 + (wide(b_low, h) >> 61); // < 2^-126
+    const i128 a_c = wide(high_word(a), static_cast<i64>(cosine_rest)) >> 18; // < 2^-81, a cut
+    const i128 b_h_s = wide(static_cast<i64>(b_h >> 55), static_cast<i64>(sine_rest)) >> 27; // < 2^-91.5
+    const i128 r = a + b_h - a_c - b_h_s;
 
-    // sin r = s − s·(1 − C) + c·h − c·h·(1 − S) and cos r = c − c·(1 − C) − s·h + s·h·(1 − S),
-    // c·h or s·h cut to units of 2^-71 (below 2^62) for the product with 1 − S.
-    const u128 a = table[i][use_cosine], b = table[i][!use_cosine];
-    const u128 b_h_full = mul(b, h_full); // < 2^-124 with h's own 2^-126
-    const u128 a_c = u128(mul_high(static_cast<u64>(a >> 64), cosine_rest)) << 46; // < 2^-82 + 2^-81
-    const u64 b_h_short = static_cast<u64>(b_h_full >> 56); // < 2^-71, times 1 − S < 2^-20.5
-    const u128 b_h = b_h_full - (u128(mul_high(b_h_short, sine_rest)) << 38); // < 2^-89
-    const u128 subtract = -u128(h_negative != use_cosine);
-    return normalised_high({negative, a - a_c + ((b_h ^ subtract) - subtract), -127, error});
+    // The magnitude normalised from its high word, and the sign; the sine of −x is −sin x.
+    const bool negative = (r < 0) != (!want_cosine && (bits >> 63) != 0);
+    const u128 m = r < 0 ? -u128(r) : u128(r);
+    const int lz = std::countl_zero(static_cast<u64>(m >> 64));
+    const bool wide = lz > 14;
+    const int shift = wide ? 0 : lz;
+    return {negative, m << shift, -126 - shift, wide ? ~u64(0) : u64(1) << 47 << shift};
 }
 
 } // namespace
@@ -352,18 +333,18 @@ bool in_domain(real x)
     return rounded(sine_exact(x, want_cosine));
 }
 
-// 2^-60 ≤ |x| < 8, from the biased exponent alone (963 … 1025).
-inline bool quick_domain(real x)
+// 1/512 ≤ |x| < 8, from the biased exponent alone (1014 … 1025).
+inline bool table_domain(real x)
 {
-    const u64 biased = (std::bit_cast<u64>(x) & ~(u64(1) << 63)) >> 52;
-    return biased - (1023 - 60) < 63;
+    const u64 biased = (std::bit_cast<u64>(x) >> 52) & 0x7ff;
+    return biased - 1014 < 12;
 }
 
-extended sine_or_cosine(real x, bool want_cosine)
+template <bool want_cosine> inline extended sine_or_cosine(real x)
 {
-    if (!quick_domain(x))
+    if (!table_domain(x))
         return rare_way(x, want_cosine);
-    const sine_value v = quick_reduced(x, want_cosine);
+    const sine_value v = quick_table_way<want_cosine>(x);
     if (!decided_normalised(v))
         return rare_way(x, want_cosine);
     return rounded_normalised(v);
@@ -371,12 +352,17 @@ extended sine_or_cosine(real x, bool want_cosine)
 
 } // namespace
 
+// Below 1/512 the exact way decides, as it does for cyclix's few angles there.
 sine_value sine_quick(real x, bool want_cosine)
 {
     sine_value v;
-    return tiny(x, want_cosine, v) ? v : quick_reduced(x, want_cosine);
+    if (tiny(x, want_cosine, v))
+        return v;
+    if (!table_domain(x))
+        return {false, 0, 0, ~u64(0)};
+    return want_cosine ? quick_table_way<true>(x) : quick_table_way<false>(x);
 }
 bool rounding_decided(const sine_value &v) { return decided(v); }
 
-extended sine(real x) { return sine_or_cosine(x, false); }
-extended cosine(real x) { return sine_or_cosine(x, true); }
+extended sine(real x) { return sine_or_cosine<false>(x); }
+extended cosine(real x) { return sine_or_cosine<true>(x); }

@@ -25,8 +25,10 @@ namespace {
 
 constexpr mpfr_prec_t precision = 1024;
 
-// The entries of the table of sin(i/256) and cos(i/256).
+// The entries of the exact way's table of sin(i/256) and cos(i/256), for 0 ≤ i/256 ≤ π/4 + 1/512,
+// and of the quick way's, for 0 ≤ i/256 ≤ 8.
 constexpr int table_entries = 202;
+constexpr int quick_entries = 2049;
 
 // A value given by a computation that rounds every step in the direction it is told, so that
 // RNDD gives a lower bound of the exact value and RNDU an upper one.
@@ -74,19 +76,48 @@ std::string hex(unsigned long long w)
     return text;
 }
 
-// round(v·2^bits) as a 128-bit constant: q(high word, low word).
-std::string quad(const bounded &v, int bits)
+// round(v·2^bits) as a 128-bit constant: q(high word, low word) for an unsigned one, or
+// s(high word, low word) for a signed one, in two's complement.
+std::string quad(const bounded &v, int bits, bool is_signed = false)
 {
     mpz_t n;
     mpz_init(n);
     rounded_scaled(n, v, bits);
-    if (mpz_sgn(n) < 0 || mpz_sizeinbase(n, 2) > 128) {
+    const bool fits = is_signed ? mpz_sizeinbase(n, 2) < 128 : mpz_sgn(n) >= 0 && mpz_sizeinbase(n, 2) <= 128;
+    if (!fits) {
         std::fprintf(stderr, "sine_tables: a value does not fit 128 bits\n");
         std::exit(2);
     }
-    const std::string text = "q(" + hex(word(n, 1)) + ", " + hex(word(n, 0)) + ")";
+    if (mpz_sgn(n) < 0) {
+        mpz_t wrap;
+        mpz_init_set_ui(wrap, 1);
+        mpz_mul_2exp(wrap, wrap, 128);
+        mpz_add(n, n, wrap);
+        mpz_clear(wrap);
+    }
+    const std::string text =
+        (is_signed ? "s(" : "q(") + hex(word(n, 1)) + ", " + hex(word(n, 0)) + ")";
     mpz_clear(n);
     return text;
+}
+
+// sin(i/256) and cos(i/256), each rounded from its own bounds.
+std::string sine_cosine_pair(int i, int bits, bool is_signed)
+{
+    auto angle = [i](mpfr_t v) { mpfr_set_si_2exp(v, i, -8, MPFR_RNDN); };
+    const std::string s = quad(
+        [&](mpfr_t v, mpfr_rnd_t rnd) {
+            angle(v);
+            mpfr_sin(v, v, rnd);
+        },
+        bits, is_signed);
+    const std::string c = quad(
+        [&](mpfr_t v, mpfr_rnd_t rnd) {
+            angle(v);
+            mpfr_cos(v, v, rnd);
+        },
+        bits, is_signed);
+    return "{" + s + ", " + c + "}";
 }
 
 void pi_times(mpfr_t out, mpfr_rnd_t rnd, long numerator, int log2_denominator)
@@ -111,9 +142,11 @@ std::string header()
          "namespace sine_tables {\n\n"
          "using u64 = std::uint64_t;\n"
          "using u128 = unsigned __int128;\n"
-         "constexpr u128 q(u64 high, u64 low) { return u128(high) << 64 | low; }\n\n";
+         "using i128 = __int128;\n"
+         "constexpr u128 q(u64 high, u64 low) { return u128(high) << 64 | low; }\n"
+         "constexpr i128 s(u64 high, u64 low) { return static_cast<i128>(q(high, low)); }\n\n";
 
-    // k·π/2 in units of 2^-253, four words, and in units of 2^-125, two.
+    // k·π/2 in units of 2^-253, four words.
     o << "// k·π/2 for k = 0 … 5 in units of 2^-253, least significant word first.\n"
          "constexpr u64 quarter_turns[6][4] = {\n";
     for (int k = 0; k < 6; k++) {
@@ -124,12 +157,6 @@ std::string header()
           << ", " << hex(word(n, 3)) << "},\n";
         mpz_clear(n);
     }
-    o << "};\n\n"
-         "// The same in units of 2^-125.\n"
-         "constexpr u128 quarter_turns_short[6] = {\n";
-    for (int k = 0; k < 6; k++)
-        o << "    " << quad([k](mpfr_t v, mpfr_rnd_t rnd) { pi_times(v, rnd, k, 1); }, 125)
-          << ",\n";
     o << "};\n\n";
 
     // The largest double below (2j+1)·π/4: RNDD to 53 bits of a lower bound, checked against
@@ -161,22 +188,16 @@ std::string header()
       << ", with 127 fraction bits.\n"
          "constexpr u128 table["
       << table_entries << "][2] = {\n";
-    for (int i = 0; i < table_entries; i++) {
-        auto angle = [i](mpfr_t v) { mpfr_set_si_2exp(v, i, -8, MPFR_RNDN); };
-        const std::string s = quad(
-            [&](mpfr_t v, mpfr_rnd_t rnd) {
-                angle(v);
-                mpfr_sin(v, v, rnd);
-            },
-            127);
-        const std::string c = quad(
-            [&](mpfr_t v, mpfr_rnd_t rnd) {
-                angle(v);
-                mpfr_cos(v, v, rnd);
-            },
-            127);
-        o << "    {" << s << ", " << c << "},\n";
-    }
+    for (int i = 0; i < table_entries; i++)
+        o << "    " << sine_cosine_pair(i, 127, false) << ",\n";
+    o << "};\n\n";
+
+    o << "// sin(i/256) and cos(i/256) for i = 0 … " << quick_entries - 1
+      << ", signed, with 126 fraction bits.\n"
+         "constexpr i128 quick_table["
+      << quick_entries << "][2] = {\n";
+    for (int i = 0; i < quick_entries; i++)
+        o << "    " << sine_cosine_pair(i, 126, true) << ",\n";
     o << "};\n\n"
          "} // namespace sine_tables\n\n"
          "#endif\n";
