@@ -195,9 +195,8 @@ constexpr u64 quick_cosine_6 = reciprocal(64, 720); // 1/6!, units of 2^-64
 //     sin x = s + c·h − s·(1 − C) − c·h·(1 − S),   cos x = c − s·h − c·(1 − C) + s·h·(1 − S)
 // with s, c the table's signed sine and cosine of i/256 in units of 2^-126. The result is
 // within 2^-79 of the exact one (2^47 units); the comment at the end of a line bounds what its
-// cut adds, and the sum is derived in tests/unit_sine.cpp. Normalised, but for a result below
-// 2^-13, where the error is too wide to decide anything: that one stays in units of 2^-126
-// with an error of 2^64 − 1, which no rounding test passes.
+// cut adds, and the sum is derived in tests/unit_sine.cpp. Not normalised.
+constexpr u64 quick_error = u64(1) << 47;
 template <bool want_cosine> inline sine_value quick_table_way(real x)
 {
     // |x| in units of 2^-61, exact below 8 (its last bit is at least 2^-61), i = |x|·256
@@ -233,13 +232,9 @@ template <bool want_cosine> inline sine_value quick_table_way(real x)
     const i128 b_h_s = wide(static_cast<i64>(b_h >> 55), static_cast<i64>(sine_rest)) >> 27; // < 2^-91.5
     const i128 r = a + b_h - a_c - b_h_s;
 
-    // The magnitude normalised from its high word, and the sign; the sine of −x is −sin x.
+    // The magnitude and the sign; the sine of −x is −sin x.
     const bool negative = (r < 0) != (!want_cosine && (bits >> 63) != 0);
-    const u128 m = r < 0 ? -u128(r) : u128(r);
-    const int lz = std::countl_zero(static_cast<u64>(m >> 64));
-    const bool wide = lz > 14;
-    const int shift = wide ? 0 : lz;
-    return {negative, m << shift, -126 - shift, wide ? ~u64(0) : u64(1) << 47 << shift};
+    return {negative, r < 0 ? -u128(r) : u128(r), -126, quick_error};
 }
 
 } // namespace
@@ -278,13 +273,18 @@ inline sine_value normalised(const sine_value &v)
     return {v.negative, v.m << lz, v.exponent - lz, v.error << lz};
 }
 
-// For a normalised m: the rounding to the top 64 bits is decided when the error is below 2^62
-// and the bits below lie farther than the error from half a unit. No branch on those bits:
-// they are random.
+// The rounding of a significand to nearest is decided when the error, in units of its last
+// place shifted up by 64, is below 2^62 and the bits below it (rest) lie farther than the
+// error from half a unit. No branch on those bits: they are random.
+inline bool decided_words(u64 rest, u64 error)
+{
+    return (error >> 62 == 0) & (rest - (u64(1) << 63) + error > 2 * error);
+}
+
+// For a normalised m: its top 64 bits are the significand.
 inline bool decided_normalised(const sine_value &v)
 {
-    const u64 rest = static_cast<u64>(v.m);
-    return (v.error >> 62 == 0) & (rest - (u64(1) << 63) + v.error > 2 * v.error);
+    return decided_words(static_cast<u64>(v.m), v.error);
 }
 
 inline bool decided(const sine_value &v)
@@ -297,17 +297,21 @@ inline bool decided(const sine_value &v)
 }
 
 // To nearest, ties to even (which the sine of a double never is, but the rule is complete); a
-// carry out of the significand moves the exponent. For a normalised m, without branches.
-inline extended rounded_normalised(const sine_value &v)
+// carry out of the significand moves the exponent. Without branches.
+inline extended rounded_words(bool negative, int biased_exponent, u64 significand, u64 rest)
 {
-    const u64 rest = static_cast<u64>(v.m);
-    u64 significand = static_cast<u64>(v.m >> 64);
     const u64 up = (rest >> 63) & ((rest << 1 != 0) | significand);
     significand += up;
     const u64 carry = up & (significand == 0);
     significand |= carry << 63;
-    return make_extended(v.negative, v.exponent + 127 + 16383 + static_cast<int>(carry),
-                         significand);
+    return make_extended(negative, biased_exponent + static_cast<int>(carry), significand);
+}
+
+// For a normalised m, whose value is m/2^127 · 2^(exponent + 127).
+inline extended rounded_normalised(const sine_value &v)
+{
+    return rounded_words(v.negative, v.exponent + 127 + 16383, static_cast<u64>(v.m >> 64),
+                         static_cast<u64>(v.m));
 }
 
 inline extended rounded(const sine_value &v)
@@ -340,14 +344,23 @@ inline bool table_domain(real x)
     return biased - 1014 < 12;
 }
 
+// The quick way's value normalised from its high word, which holds its top bit: |r| < 2^127,
+// so that the shift is at least 1. Below 2^-13 (a shift above 14) the error, shifted with it,
+// would reach 2^62, and the exact way decides.
 template <bool want_cosine> inline extended sine_or_cosine(real x)
 {
     if (!table_domain(x))
         return rare_way(x, want_cosine);
     const sine_value v = quick_table_way<want_cosine>(x);
-    if (!decided_normalised(v))
+    const u64 high = static_cast<u64>(v.m >> 64), low = static_cast<u64>(v.m);
+    const int lz = std::countl_zero(high);
+    if (lz > 14)
         return rare_way(x, want_cosine);
-    return rounded_normalised(v);
+    const u64 rest = low << lz;
+    if (!decided_words(rest, v.error << lz))
+        return rare_way(x, want_cosine);
+    return rounded_words(v.negative, v.exponent - lz + 127 + 16383, high << lz | low >> (64 - lz),
+                         rest);
 }
 
 } // namespace
