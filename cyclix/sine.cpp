@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
-// sine and cosine in fixed point. The angle is reduced by quarter turns, exactly: x − k·π/2
-// against a 256-bit π/2, which keeps the relative precision of a remainder as small as the
-// 6·10^-17 at the double nearest π/2. The remainder r, 0 ≤ |r| ≤ π/4, is split as r_i + h with
-// r_i = i/256 and |h| ≤ 1/512; then
-//     sin r = sin r_i·cos h + cos r_i·sin h,   cos r = cos r_i·cos h − sin r_i·sin h,
+// sine and cosine in fixed point, two ways. Both split an angle as i/256 + h, |h| ≤ 1/512, and
+//     sin(r_i + h) = sin r_i·cos h + cos r_i·sin h,   cos(r_i + h) = cos r_i·cos h − sin r_i·sin h,
 // with sin r_i and cos r_i from a table and sin h = h·S(h²), cos h = C(h²) from their Taylor
-// series. The quick way evaluates short series in 64-bit words and is within 2^-78; where that
-// cannot decide the rounding to 64 bits, the exact way evaluates longer series in 128-bit words
-// and is within 2^-121. For i = 0 the sine is h·S(h²) with h normalised, so that a tiny result
-// keeps its relative precision. The bounds are derived beside their test, tests/unit_sine.cpp;
-// the constants that need π or a sine come from sine_tables.h, which tools/sine_tables.cpp
-// writes, and the series' coefficients are reciprocals of factorials, formed below.
+// series. The quick way splits x itself, over a table of all of [0, 8], and evaluates short
+// series in 64-bit words: within 2^-79 absolute. Where that cannot decide the rounding to 64
+// bits, or |x| < 1/512, the exact way reduces the angle by quarter turns, exactly: x − k·π/2
+// against a 256-bit π/2, which keeps the relative precision of a remainder as small as the
+// 6·10^-17 at the double nearest π/2; it splits the remainder r, |r| ≤ π/4, and evaluates longer
+// series in 128-bit words: within 2^-121. For i = 0 its sine is h·S(h²) with h normalised, so
+// that a tiny result keeps its relative precision. The bounds are derived beside their test,
+// tests/unit_sine.cpp; the constants that need π or a sine come from sine_tables.h, which
+// tools/sine_tables.cpp writes, and the series' coefficients are reciprocals of factorials,
+// formed below.
 #include "sine.h"
 #include "sine_tables.h"
 
@@ -182,20 +183,37 @@ u128 even_series(const u128 (&c)[5], u128 z)
     return one - mul(z, t);
 }
 
-// The quick way's coefficients of 1 − S(z) and 1 − C(z), each in the units its product needs:
-// z/6 in units of 2^-82 from z in units of 2^-81, the brackets in units of 2^-66 and 2^-64.
-constexpr u64 quick_sine_3 = reciprocal(66, 6);     // 1/3!, units of 2^-66
-constexpr u64 quick_sine_5 = reciprocal(66, 120);   // 1/5!, units of 2^-66
-constexpr u64 quick_sine_7 = reciprocal(66, 5040);  // 1/7!, units of 2^-66
-constexpr u64 quick_cosine_4 = reciprocal(64, 24);  // 1/4!, units of 2^-64
-constexpr u64 quick_cosine_6 = reciprocal(64, 720); // 1/6!, units of 2^-64
+// The quick way's coefficients of 1 − S(z) and 1 − C(z), each in the units that make the top
+// word of its product with z (units of 2^-80) or z² (the same) the term in the units wanted.
+constexpr u64 quick_sine_3 = reciprocal(58, 6);      // 1/3!, units of 2^-58: z/6 in 2^-74
+constexpr u64 quick_sine_5 = reciprocal(58, 120);    // 1/5!, units of 2^-58
+constexpr u64 quick_sine_7 = reciprocal(42, 5040);   // 1/7!, units of 2^-42: z/7! in 2^-58
+constexpr u64 quick_cosine_4 = reciprocal(66, 24);   // 1/4!, units of 2^-66
+constexpr u64 quick_cosine_6 = reciprocal(50, 720);  // 1/6!, units of 2^-50: z/6! in 2^-66
+
+// The top word of the product of two words, signed or not.
+inline u64 high_product(u64 a, u64 b) { return static_cast<u64>((u128(a) * b) >> 64); }
+inline i64 high_product(i64 a, i64 b) { return static_cast<i64>(wide(a, b) >> 64); }
+
+// A signed 128-bit value as high·2^64 + low with both words signed, |low| ≤ 2^63: the high
+// word alone is then within 2^63 units of the value.
+struct balanced {
+    i64 high, low;
+};
+inline balanced balance(i128 v)
+{
+    const auto low = static_cast<i64>(static_cast<u64>(v));
+    return {high_word(v) - (low >> 63), low};
+}
 
 // The quick way: x itself split as i/256 + h, 1/512 ≤ |x| < 8, with sin and cos of i/256 from
 // a table that covers all of [0, 8], so that no multiple of π/2 is taken off. h is exact, and
 //     sin x = s + c·h − s·(1 − C) − c·h·(1 − S),   cos x = c − s·h − c·(1 − C) + s·h·(1 − S)
 // with s, c the table's signed sine and cosine of i/256 in units of 2^-126. The result is
 // within 2^-79 of the exact one (2^47 units); the comment at the end of a line bounds what its
-// cut adds, and the sum is derived in tests/unit_sine.cpp. Not normalised.
+// cut adds, and the sum is derived in tests/unit_sine.cpp. Each product's units are chosen so
+// that its top word, or the whole, is what the next step takes: no product is shifted across
+// its two words but the last. Not normalised.
 constexpr u64 quick_error = u64(1) << 47;
 template <bool want_cosine> inline sine_value quick_table_way(real x)
 {
@@ -207,30 +225,31 @@ template <bool want_cosine> inline sine_value quick_table_way(real x)
     const u64 i = ((ax >> 52) + 1) >> 1;
     const auto h = static_cast<i64>(ax - (i << 53));
 
-    // z = h² in units of 2^-81 from h in units of 2^-72 (h << 11 fits, as |h| ≤ 2^-9), then
-    // 1 − S(z) = z/6 − z²·(1/120 − z/5040) and 1 − C(z) = z/2 − z²·(1/24 − z/720) in units of
-    // 2^-82, with z² beside the brackets rather than after them: two products deep, not three.
+    // z = h² in units of 2^-80 from h in units of 2^-72 (at most 2^63), and z² the same. Then
+    // 1 − C(z) = z/2 − z²·(1/24 − z/720) in units of 2^-82 and 1 − S(z) = z/6 − z²·(1/120 −
+    // z/5040) in units of 2^-74 (it is taken times b·h ≤ 2^-9), with z² beside the brackets
+    // rather than after them: two products deep, not three.
     const i64 h72 = h * 2048;
-    const auto z = static_cast<u64>(static_cast<u128>(i128(h72) * h72) >> 63); // < 2^-81
-    const u64 z2 = static_cast<u64>((u128(z) * z) >> 81); // < 2^-81 (and z's error, 2^-98)
-    const u64 sine_bracket = quick_sine_5 - static_cast<u64>((u128(z) * quick_sine_7) >> 81); // < 2^-66
-    const u64 cosine_bracket = quick_cosine_4 - static_cast<u64>((u128(z) * quick_cosine_6) >> 81); // < 2^-64
-    const u64 sine_rest = static_cast<u64>((u128(z) * quick_sine_3) >> 65) - // < 2^-82
-                          static_cast<u64>((u128(z2) * sine_bracket) >> 65); // < 2^-82
-    const u64 cosine_rest = z - static_cast<u64>((u128(z2) * cosine_bracket) >> 63); // < 2^-82
+    const auto z = static_cast<u64>(high_product(h72, h72)); // < 2^-80
+    const u64 z2 = high_product(z, z) >> 16; // < 2^-80 (and z's error, 2^-97)
+    const u64 cosine_bracket = quick_cosine_4 - high_product(z, quick_cosine_6); // < 2^-65.4
+    const u64 sine_bracket = quick_sine_5 - high_product(z, quick_sine_7); // < 2^-57.4
+    const u64 cosine_rest = 2 * z - high_product(z2, cosine_bracket); // < 2^-82
+    const u64 sine_rest = high_product(z, quick_sine_3) - high_product(z2, sine_bracket); // < 2^-73
 
     // a is the function's own value at i/256, b the other's (negated for the cosine). b·h from
-    // both words of b; a·(1 − C) from a's high word (units of 2^-62); b·h·(1 − S) from b·h in
-    // units of 2^-71 (below 2^62). Every product fits its 128 bits with a bit to spare.
+    // both words of b and h in units of 2^-64, which gives units of 2^-126; a·(1 − C) from a's
+    // high word and b·h·(1 − S) from b's high word times h, in units of 2^-70, both in units
+    // of 2^-144. Every product fits its 128 bits with a bit to spare.
     const i128 s = sine_tables::quick_table[i][0], c = sine_tables::quick_table[i][1];
     const i128 a = want_cosine ? c : s;
-    const i128 b = want_cosine ? -s : c;
-    const i64 b_low = static_cast<i64>(static_cast<u64>(b));
-    const i64 b_high = high_word(b) - (b_low >> 63); // b = b_high·2^64 + b_low, both signed
-    const i128 b_h = wide(b_high, h) * 8 + (wide(b_low, h) >> 61); // < 2^-126
-    const i128 a_c = wide(high_word(a), static_cast<i64>(cosine_rest)) >> 18; // < 2^-81, a cut
-    const i128 b_h_s = wide(static_cast<i64>(b_h >> 55), static_cast<i64>(sine_rest)) >> 27; // < 2^-91.5
-    const i128 r = a + b_h - a_c - b_h_s;
+    const balanced a2 = balance(a), b2 = balance(want_cosine ? -s : c);
+    const i64 h64 = h * 8;
+    const i128 b_h = wide(b2.high, h64) + high_product(b2.low, h64); // < 2^-126
+    const i64 b_h_top = high_product(b2.high, h72); // < 2^-70 + 2^-72, b's low word left out
+    const i128 a_c = wide(a2.high, static_cast<i64>(cosine_rest)); // a cut: < 2^-82
+    const i128 b_h_s = wide(b_h_top, static_cast<i64>(sine_rest));
+    const i128 r = a + b_h - ((a_c + b_h_s) >> 18); // < 2^-126
 
     // The magnitude and the sign; the sine of −x is −sin x.
     const bool negative = (r < 0) != (!want_cosine && (bits >> 63) != 0);
@@ -296,11 +315,12 @@ inline bool decided(const sine_value &v)
     return decided_normalised(normalised(v));
 }
 
-// To nearest, ties to even (which the sine of a double never is, but the rule is complete); a
-// carry out of the significand moves the exponent. Without branches.
+// To nearest; a carry out of the significand moves the exponent. Without branches. Half way
+// rounds up: the sine of a double is never there, and a value within its error of half way is
+// one that no rounding test decides.
 inline extended rounded_words(bool negative, int biased_exponent, u64 significand, u64 rest)
 {
-    const u64 up = (rest >> 63) & ((rest << 1 != 0) | significand);
+    const u64 up = rest >> 63;
     significand += up;
     const u64 carry = up & (significand == 0);
     significand |= carry << 63;

@@ -7,28 +7,31 @@
 // z = h² ≤ 2^-18, and a, b the function's own and the other's value at i/256 (b = −sin for the
 // cosine) from a table with 126 fraction bits, each within 2^-127. The result
 // a + b·h − a·(1 − C) − b·h·(1 − S) is within 2^-79 (absolute):
-//   z = h² cut to 2^-81 (h is exact), z² within 2^-81 + 2·z·2^-81 < 2^-80.99.
-//   1 − C = z/2 − z²·(1/24 − z/720), in units of 2^-82: z/2 is z itself (within 2^-82); the
-//   bracket, with 1/24 and 1/720 rounded to 2^-65 and z/720 cut to 2^-64, within 2^-63.4, which
-//   z² ≤ 2^-36 makes 2^-99.4; z²'s error over 24, 2^-85.6; the product's cut, 2^-82; z⁴/8!, left
-//   out, below 2^-87.3. In all within 2^-80.92.
-//   1 − S = z/6 − z²·(1/120 − z/5040): z's error over 6, 2^-83.6; 1/6 rounded to 2^-67, times z,
-//   2^-85; two cuts of 2^-82; z²'s error over 120, 2^-87.9; z⁴/9!, left out, below 2^-90.5. In all
-//   within 2^-80.59, and below 2^-20.58 itself.
-//   b·h from both words of b: the table's 2^-127 times |h|, and a cut of 2^-126.
-//   a·(1 − C) with a cut to its high word (2^-62, times 1 − C ≤ 2^-19: 2^-81), the error of 1 − C
-//   (2^-80.92) and a cut of 2^-126: within 2^-79.96.
-//   b·h·(1 − S) with b·h cut to 2^-71 (times 2^-20.58: 2^-91.58), |b·h| ≤ 2^-9 times the error of
-//   1 − S (2^-89.59) and a cut of 2^-126: within 2^-89.27.
-// With a's own 2^-127 the sum is below 2^-79.95, under the stated 2^-79 (2^47 units of 2^-126).
-// The bound is absolute, so the rounding test widens it by the normalising shift; results below
-// 2^-13, and every |x| below 1/512 (cyclix forms a few: n/D < 1/3217), go to the exact way. The
-// test below finds the largest error at 2^-1.5 of the bound.
+//   z = h² cut to 2^-80 (h is exact), z² within 2^-80 + 2·z·2^-80 < 2^-79.99.
+//   1 − C = z/2 − z²·(1/24 − z/720), in units of 2^-82: z/2 within 2^-81 (z's cut); the
+//   bracket, 1/24 rounded to 2^-67 and z/720 cut to 2^-66, within 2^-65.4, which z² ≤ 2^-36
+//   makes 2^-101.4; z²'s error over 24, 2^-84.58; the product's cut, 2^-82; z⁴/8!, left out,
+//   below 2^-87.3. In all within 2^-80.33.
+//   1 − S = z/6 − z²·(1/120 − z/5040), in units of 2^-74: two cuts of 2^-74; 1/6 rounded to
+//   2^-59, times z, 2^-77; z's error over 6, 2^-82.58; z²'s error over 120, 2^-86.9; the bracket's
+//   error times z², 2^-93; z⁴/9!, left out, below 2^-90.5. In all within 2^-72.91, and below
+//   2^-20.58 itself.
+//   b·h from both words of b, with h in units of 2^-64: the table's 2^-127 times |h|, and a cut
+//   of 2^-126.
+//   a·(1 − C) from a's high word, taken so that the low word is at most 2^63 either way (2^-63,
+//   times 1 − C ≤ 2^-19: 2^-82), with the error of 1 − C: within 2^-79.94.
+//   b·h·(1 − S) from b's high word times h, cut to 2^-70 (within 2^-69.68, times 1 − S: 2^-90.26),
+//   with |b·h| ≤ 2^-9 times the error of 1 − S (2^-81.91): within 2^-81.9.
+//   The two products summed and cut once to 2^-126, and a's own 2^-127.
+// The sum is below 2^-79.61, under the stated 2^-79 (2^47 units of 2^-126). The bound is
+// absolute, so the rounding test widens it by the normalising shift; results below 2^-13, and
+// every |x| below 1/512 (cyclix forms a few: n/D < 1/3217), go to the exact way. The test below
+// finds the largest error at 2^-1.6 of the bound.
 //
 // The exact way, for 2^-60 ≤ |x| < 8: r = |x| − k·π/2 and r = i/256 + h, bounds absolute for
 // results with 127 fraction bits, relative to the normalised |r| for the sine at i = 0. r from
-// 256-bit words is within 2^-254, against |r| ≥ 2^-54 for k ≥ 1 (at the
-// double nearest π/2); h with 127 fraction bits within 2^-127, z within 2^-125. Each truncated
+// 256-bit words is within 2^-254, against |r| ≥ 2^-54 for k ≥ 1 (at the double nearest π/2);
+// h with 127 fraction bits within 2^-127, z within 2^-125. Each truncated
 // product of 128-bit words is within 2^-125; the Horner steps of S and C (degree 5 in z, the
 // first term left out below 2^-136) add little more, as each step's error is multiplied by
 // z ≤ 2^-18: S and C within 2^-124.3. sin h = h·S within 2^-124.6, and a·C ± b·sin h within
