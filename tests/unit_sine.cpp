@@ -90,8 +90,9 @@ std::vector<real> special_angles()
                    0x1.921fb54442d18p+2, 0x1.f6a7a2955385ep+2}) {
         for (int d = -2; d <= 2; d++)
             xs.push_back(std::bit_cast<real>(std::bit_cast<std::uint64_t>(m) + d));
-        for (real d : {0x1p-14, -0x1p-16, 0x1p-17, -0x1p-18, 0x1p-20})
-            xs.push_back(m + d);
+        for (int k = 14; k <= 21; k++)
+            for (real d : {0x1p0, -0x1.9e3779b97f4a7p0, 0x1.5bf0a8b145769p0})
+                xs.push_back(m + std::ldexp(d, -k));
     }
     for (int D : {4, 8, 12, 32764})
         for (int n : {D / 4, D / 2, 3 * D / 4})
