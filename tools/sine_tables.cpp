@@ -120,6 +120,19 @@ std::string sine_cosine_pair(int i, int bits, bool is_signed)
     return "{" + s + ", " + c + "}";
 }
 
+// A table of sin(i/256) and cos(i/256) for i = 0 … entries − 1 with the given fraction bits.
+std::string sine_cosine_table(const char *name, int entries, int bits, bool is_signed)
+{
+    std::ostringstream o;
+    o << "// sin(i/256) and cos(i/256) for i = 0 … " << entries - 1 << (is_signed ? ", signed," : ",")
+      << " with " << bits << " fraction bits.\n"
+      << "constexpr " << (is_signed ? "i128 " : "u128 ") << name << "[" << entries << "][2] = {\n";
+    for (int i = 0; i < entries; i++)
+        o << "    " << sine_cosine_pair(i, bits, is_signed) << ",\n";
+    o << "};\n\n";
+    return o.str();
+}
+
 void pi_times(mpfr_t out, mpfr_rnd_t rnd, long numerator, int log2_denominator)
 {
     mpfr_const_pi(out, rnd);
@@ -184,22 +197,9 @@ std::string header()
     }
     o << "};\n\n";
 
-    o << "// sin(i/256) and cos(i/256) for i = 0 … " << table_entries - 1
-      << ", with 127 fraction bits.\n"
-         "constexpr u128 table["
-      << table_entries << "][2] = {\n";
-    for (int i = 0; i < table_entries; i++)
-        o << "    " << sine_cosine_pair(i, 127, false) << ",\n";
-    o << "};\n\n";
-
-    o << "// sin(i/256) and cos(i/256) for i = 0 … " << quick_entries - 1
-      << ", signed, with 126 fraction bits.\n"
-         "constexpr i128 quick_table["
-      << quick_entries << "][2] = {\n";
-    for (int i = 0; i < quick_entries; i++)
-        o << "    " << sine_cosine_pair(i, 126, true) << ",\n";
-    o << "};\n\n"
-         "} // namespace sine_tables\n\n"
+    o << sine_cosine_table("table", table_entries, 127, false)
+      << sine_cosine_table("quick_table", quick_entries, 126, true);
+    o << "} // namespace sine_tables\n\n"
          "#endif\n";
     return o.str();
 }
