@@ -25,7 +25,6 @@ using u128 = unsigned __int128;
 using i64 = std::int64_t;
 using i128 = __int128;
 
-using sine_tables::q;
 using sine_tables::quarter_turns;
 using sine_tables::octant_edges;
 using sine_tables::table;
@@ -49,9 +48,6 @@ int leading_zeros(u128 m)
 // through the unsigned high word, so that the compiler sees a one-word product.)
 inline i64 high_word(i128 v) { return static_cast<i64>(static_cast<u64>(static_cast<u128>(v) >> 64)); }
 inline i128 wide(i64 a, i64 b) { return i128(a) * b; }
-
-// The top 64 bits of the 128-bit product, truncated.
-inline u64 mul_high(u64 a, u64 b) { return (u128(a) * b) >> 64; }
 
 // The remainder of a reduction: which function of r gives the result and its sign, the table
 // index i, h = |r| − i/256 as a magnitude with 127 fraction bits and its sign, and |r| itself
