@@ -3,6 +3,9 @@
 # as they will be seen without DESTDIR, as the install's own list does, which is where the
 # uninstall script will find them.
 
+# A relative prefix is taken from the current folder, as the install itself takes it.
+get_filename_component(veltrand_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+
 if(veltrand_record_step STREQUAL BEGIN)
   set(veltrand_created_folders)
   foreach(folder IN LISTS veltrand_record_folders)
@@ -11,7 +14,7 @@ if(veltrand_record_step STREQUAL BEGIN)
     endif()
     while(NOT folder STREQUAL "")
       if(NOT IS_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${folder}")
-        list(APPEND veltrand_created_folders "${CMAKE_INSTALL_PREFIX}/${folder}")
+        list(APPEND veltrand_created_folders "${veltrand_prefix}/${folder}")
       endif()
       get_filename_component(folder "${folder}" DIRECTORY)
     endwhile()
@@ -31,7 +34,7 @@ list(JOIN veltrand_created_folders "\n" folders)
 file(WRITE "${record}/install.dirs" "${folders}\n")
 
 set(lines)
-set(listed "${CMAKE_INSTALL_PREFIX}/${veltrand_record_dir}")
+set(listed "${veltrand_prefix}/${veltrand_record_dir}")
 foreach(path IN LISTS CMAKE_INSTALL_MANIFEST_FILES ITEMS "${listed}/install.dirs")
   file(SHA256 "$ENV{DESTDIR}${path}" sum)
   string(APPEND lines "${sum}  ${path}\n")
