@@ -391,8 +391,10 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
             EXPECT_EQ(r.out, "");
             continue;
         }
-        if (c.sent == SIGFPE && emulator() != nullptr)
-            continue; // a SIGFPE sent to the emulator is the emulator's to handle
+        // A SIGFPE sent to the emulator is the emulator's to handle; and the emulator reports a
+        // signal that dumps core on standard error, the very pipe that is full.
+        if ((c.sent == SIGFPE || c.sent == SIGQUIT) && emulator() != nullptr)
+            continue;
         const bool held = c.sent == SIGFPE;
         bool waited = false;
         const run_result r = signalled_on_full_stderr(fault, c.nonblocking, c.sent,
