@@ -326,7 +326,7 @@ inline extended rounded_words(bool negative, int biased_exponent, u64 significan
 // For a normalised m, whose value is m/2^127 · 2^(exponent + 127).
 inline extended rounded_normalised(const sine_value &v)
 {
-    return rounded_words(v.negative, v.exponent + 127 + 16383, static_cast<u64>(v.m >> 64),
+    return rounded_words(v.negative, v.exponent + 127 + extended_bias, static_cast<u64>(v.m >> 64),
                          static_cast<u64>(v.m));
 }
 
@@ -346,7 +346,7 @@ bool in_domain(real x)
 [[gnu::noinline]] extended rare_way(real x, bool want_cosine)
 {
     if (!in_domain(x))
-        return make_extended(false, 0x7fff, u64(3) << 62);
+        return make_extended(false, extended_exponent_mask, extended_leading_bit | extended_quiet_bit);
     sine_value v;
     if (tiny(x, want_cosine, v))
         return rounded(v);
@@ -375,8 +375,8 @@ template <bool want_cosine> inline extended sine_or_cosine(real x)
     const u64 rest = low << lz;
     if (!decided_words(rest, v.error << lz))
         return rare_way(x, want_cosine);
-    return rounded_words(v.negative, v.exponent - lz + 127 + 16383, high << lz | low >> (64 - lz),
-                         rest);
+    return rounded_words(v.negative, v.exponent - lz + 127 + extended_bias,
+                         high << lz | low >> (64 - lz), rest);
 }
 
 } // namespace
