@@ -74,10 +74,7 @@ const tool_case cases[] = {
     {{"1", "INF", "2"}, {"0.000000000000000", "-0.000000000000000"}, 0, nullptr},
 };
 
-TEST(Cyclix, ArgumentVectorsGiveExactOutputInEverySink)
-{
-    expect_cases("cyclix", cases);
-}
+TOOL_CASES(Cyclix, "cyclix", cases)
 
 // The largest table: every sample is written, the 512-byte blocks add up to the whole
 // output, and the run is the same in a file and on a terminal.

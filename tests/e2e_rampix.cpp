@@ -54,14 +54,14 @@ const tool_case cases[] = {
       "0.100000000000000"},
      0, nullptr},
     // D1 + D2 = -60000 wraps to E = 5536: every sample is flat.
-    {{"1", "-30000", "-30000", "8"}, text_lines(8, one), 0, nullptr},
+    {{"1", "-30000", "-30000", "8"}, repeat(8, one), 0, nullptr},
     // E = -32768 needs no wrap, but L = 4 + 32768 does: -32764, so the ramp turns negative.
     {{"1", "-16384", "-16384", "4"},
      {"-0.000122085215480", "-0.000091563911610", "-0.000061042607740", "-0.000030521303870"}, 0, nullptr},
     {{"1", "2", "3", "0"}, {}, 0, nullptr},
     {{"1", "2", "3", "-5"}, {}, 0, nullptr},
     {{"1", "2", "3", "40000"}, {}, 0, nullptr},
-    {{"x", "2", "1", "4"}, text_lines(4, zero), 0, nullptr},
+    {{"x", "2", "1", "4"}, repeat(4, zero), 0, nullptr},
     // A negative A: the first rising sample is 0 times A, a negative zero.
     {{"-3", "2", "0", "4"}, {"-0.000000000000000", "-1.500000000000000", "-3.000000000000000", "-1.500000000000000"},
      0, nullptr},
@@ -122,10 +122,7 @@ const tool_case cases[] = {
      3, "Overflow"},
 };
 
-TEST(Rampix, ArgumentVectorsGiveExactOutputInEverySink)
-{
-    expect_cases("rampix", cases);
-}
+TOOL_CASES(Rampix, "rampix", cases)
 
 // Ramp samples are (index·A)/divisor with the product and the quotient in extended and one
 // rounding to a double. For A = 3366.2 and divisor 24, index 13 shows the order: A·(13/24)
