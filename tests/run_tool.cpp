@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
@@ -127,11 +128,13 @@ long peak_resident_kib(pid_t pid)
     return kib;
 }
 
-// A loopback TCP connection with the smallest buffers: {the program's end, the reader's end}.
-// A non-blocking write to it that finds the send buffer nearly full takes part of its bytes.
+// A loopback TCP connection with the smallest buffers and segments: {the program's end, the
+// reader's end}. A write is cut into segments of at most 100 bytes, and a non-blocking one that
+// fills the send buffer part-way takes only the segments that fit.
 std::pair<int, int> small_connection()
 {
     const int small = 4096;
+    const int segment = 100;
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     const int writer = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -140,6 +143,8 @@ std::pair<int, int> small_connection()
     socklen_t size = sizeof address;
     setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small); // the accepted end's too
     setsockopt(writer, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(listener, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+    setsockopt(writer, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
     if (listener < 0 || writer < 0 || bind(listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
         getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) != 0 || listen(listener, 1) != 0 ||
         connect(writer, reinterpret_cast<sockaddr *>(&address), size) != 0)
