@@ -176,18 +176,15 @@ TEST(Noisix, BlocksFollowTheRecurrenceComputedHere)
 
 // Lines whose last digit holds only when the draw stays unrounded and steps 2 to 5 stay in
 // extended precision.
+const line_case last_digit_cases[] = {
+    {{"0", "1", "24", "1"}, 24, " 0.860872989455644"},
+    {{"10", "5", "14", "1"}, 14, " 5.345721105274614"},
+};
+const bool last_digit_cases_listed = list_cases("noisix", last_digit_cases);
+
 TEST(Noisix, LastDigitNeedsTheExtendedDraw)
 {
-    struct line_case {
-        std::vector<std::string> args;
-        std::size_t line;
-        const char *text;
-    };
-    const line_case line_cases[] = {
-        {{"0", "1", "24", "1"}, 24, " 0.860872989455644"},
-        {{"10", "5", "14", "1"}, 14, " 5.345721105274614"},
-    };
-    for (const line_case &c : line_cases) {
+    for (const line_case &c : last_digit_cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const std::vector<std::string> got = block_of(c.args);
         ASSERT_EQ(got.size(), c.line);

@@ -31,12 +31,19 @@ template <std::size_t N> void expect_cases(const char *tool, const tool_case (&c
     }
 }
 
+// One line of a run: the argument vector, the line's number from 1 and its text.
+struct line_case {
+    std::vector<std::string> args;
+    std::size_t line;
+    const char *text;
+};
+
 // Every argument vector the tables hold, registered as the tables are defined: `e2e_tests
 // --list-cases` prints them, one a line, for tests/corpus to run on every build.
 bool list_case(const char *tool, const std::vector<std::string> &args);
-template <std::size_t N> bool list_cases(const char *tool, const tool_case (&cases)[N])
+template <typename Case, std::size_t N> bool list_cases(const char *tool, const Case (&cases)[N])
 {
-    for (const tool_case &c : cases)
+    for (const Case &c : cases)
         list_case(tool, c.args);
     return true;
 }

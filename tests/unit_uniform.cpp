@@ -16,7 +16,7 @@ constexpr std::int64_t modulus = 2147483647;
 // The exact quotient a step must return for a state, formed here in extended precision.
 extended quotient(std::int32_t state)
 {
-    return static_cast<extended>(state) / 2147483647.0L;
+    return static_cast<extended>(state) / 2147483647.0;
 }
 
 // 16807^n mod (2^31 − 1): the state n steps after seed 1.
@@ -56,8 +56,8 @@ TEST(Uniform, FollowsTheStandardEngineFromSeedsOfTheProperDomain)
             const extended u = uniform_next(seed);
             ASSERT_EQ(seed, static_cast<std::int32_t>(engine())) << "step " << n;
             ASSERT_EQ(u, quotient(seed)) << "step " << n;
-            ASSERT_GT(u, 0.0L);
-            ASSERT_LT(u, 1.0L);
+            ASSERT_GT(u, 0.0);
+            ASSERT_LT(u, 1.0);
         }
     }
 }
@@ -124,7 +124,7 @@ TEST(Uniform, ZeroIsAFixedPoint)
         SCOPED_TRACE(start);
         std::int32_t seed = start;
         for (int n = 0; n < 5; ++n) {
-            EXPECT_EQ(uniform_next(seed), 0.0L);
+            EXPECT_EQ(uniform_next(seed), 0.0);
             EXPECT_EQ(seed, 0);
         }
     }
