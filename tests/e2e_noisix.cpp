@@ -184,12 +184,7 @@ const bool last_digit_cases_listed = list_cases("noisix", last_digit_cases);
 
 TEST(Noisix, LastDigitNeedsTheExtendedDraw)
 {
-    for (const line_case &c : last_digit_cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.args));
-        const std::vector<std::string> got = block_of(c.args);
-        ASSERT_EQ(got.size(), c.line);
-        EXPECT_EQ(got[c.line - 1], c.text);
-    }
+    expect_lines("noisix", last_digit_cases);
 }
 
 // The largest block: every line is written, a shorter block is its beginning, the last line is

@@ -38,6 +38,19 @@ struct line_case {
     const char *text;
 };
 
+// Each case's line, on a pipe.
+template <std::size_t N> void expect_lines(const char *tool, const line_case (&cases)[N])
+{
+    for (const line_case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const run_result r = run_tool(tool, c.args);
+        EXPECT_EQ(r.status, 0);
+        const std::vector<std::string> got = split_lines(r.out);
+        ASSERT_GE(got.size(), c.line);
+        EXPECT_EQ(got[c.line - 1], c.text) << "line " << c.line;
+    }
+}
+
 // Every argument vector the tables hold, registered as the tables are defined: `e2e_tests
 // --list-cases` prints them, one a line, for tests/corpus to run on every build.
 bool list_case(const char *tool, const std::vector<std::string> &args);
