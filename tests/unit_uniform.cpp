@@ -82,8 +82,9 @@ TEST(Uniform, NegativeSeedsFollowTheCycleOfTheirResidue)
     }
 }
 
-// The seeds where Schrage's correction, the ends of the 32-bit range or a multiple of the
-// modulus decide the step; the engine seeds some of these differently, so they stand as a table.
+// The seeds where the fold of the 64-bit product into the residue, the ends of the 32-bit range
+// or a multiple of the modulus decide the step; the engine seeds some of these differently, so
+// they stand as a table.
 struct step_case {
     std::int32_t seed;
     std::int32_t next;
@@ -95,9 +96,9 @@ const step_case step_cases[] = {
     {282475249, 1622650073},
     {1622650073, 984943658},
     {984943658, 1144108930},
-    {127773, 2147480811},  // v = −2836, lifted by the correction
-    {127772, 2147464004},  // the largest v, left as it is
-    {-127773, 2836},
+    {127773, 2147480811},  // 16807·seed just below the modulus
+    {127772, 2147464004},  // one multiplier below that
+    {-127773, 2836},       // a negative product, lifted by the multiple of the modulus added
     {-1, 2147466840},
     {2147483646, 2147466840},
     {-2147483648, 2147466840},
