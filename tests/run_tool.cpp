@@ -65,44 +65,6 @@ const launch &build_launch()
     return how;
 }
 
-std::string tool_path(const std::string &tool)
-{
-    if (tool.find('/') != std::string::npos)
-        return tool;
-    const launch &l = build_launch();
-    if (tool == "fault_probe")
-        return l.dir + "/tests/fault_probe" + l.suffix;
-    return l.dir + "/" + tool + "/" + tool + l.suffix;
-}
-
-[[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args)
-{
-    const launch &l = build_launch();
-    std::vector<char *> argv;
-    for (const std::string &w : l.launcher)
-        argv.push_back(const_cast<char *>(w.c_str()));
-    argv.push_back(const_cast<char *>(path.c_str()));
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    if (!l.launcher.empty())
-        execvp(argv[0], argv.data());
-    else
-        execv(path.c_str(), argv.data());
-    _exit(127);
-}
-
-void wait_for(pid_t pid, int &status, int &signal)
-{
-    int how = 0;
-    while (waitpid(pid, &how, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(how))
-        status = WEXITSTATUS(how);
-    else if (WIFSIGNALED(how))
-        signal = WTERMSIG(how);
-}
-
 std::string read_file(const char *path)
 {
     int fd = open(path, O_RDONLY);
@@ -232,6 +194,44 @@ void take_output(pid_t pid, int read_fd, const run_options &how, run_result &r)
 
 } // namespace
 
+std::string tool_path(const std::string &tool)
+{
+    if (tool.find('/') != std::string::npos)
+        return tool;
+    const launch &l = build_launch();
+    if (tool == "fault_probe")
+        return l.dir + "/tests/fault_probe" + l.suffix;
+    return l.dir + "/" + tool + "/" + tool + l.suffix;
+}
+
+[[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args)
+{
+    const launch &l = build_launch();
+    std::vector<char *> argv;
+    for (const std::string &w : l.launcher)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(const_cast<char *>(path.c_str()));
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    if (!l.launcher.empty())
+        execvp(argv[0], argv.data());
+    else
+        execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
+void wait_for(pid_t pid, int &status, int &signal)
+{
+    int how = 0;
+    while (waitpid(pid, &how, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(how))
+        status = WEXITSTATUS(how);
+    else if (WIFSIGNALED(how))
+        signal = WTERMSIG(how);
+}
+
 std::string sink_name(sink where)
 {
     static const char *const names[] = {"pipe", "file", "terminal", "full", "closed", "broken pipe", "socket"};
@@ -281,6 +281,7 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
     run_result r;
     pid_t pid = -1;
     int read_fd = -1;
+    const int child_err = how.err_fd >= 0 ? how.err_fd : err_fd;
     if (how.where == sink::terminal) {
         pid = forkpty(&read_fd, nullptr, nullptr, nullptr);
         if (pid == 0) {
@@ -288,7 +289,7 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
             tcgetattr(STDOUT_FILENO, &raw);
             cfmakeraw(&raw); // bytes reach the reader exactly as written
             tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
-            start_child(path, args, how, STDOUT_FILENO, err_fd);
+            start_child(path, args, how, STDOUT_FILENO, child_err);
         }
     } else {
         int child_fd = -1;
@@ -325,7 +326,7 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
         if (pid == 0) {
             if (read_fd >= 0)
                 close(read_fd);
-            start_child(path, args, how, child_fd, err_fd);
+            start_child(path, args, how, child_fd, child_err);
         }
         if (child_fd >= 0 && child_fd != out_fd)
             close(child_fd);

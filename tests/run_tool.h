@@ -26,6 +26,7 @@ struct run_options {
     std::vector<int> ignored;            // signals set to SIG_IGN (SIGPIPE is SIG_DFL otherwise)
     std::vector<std::pair<int, rlim_t>> limits; // setrlimit(resource, {value, value})
     void (*prepare)() = nullptr;         // runs in the child last
+    int err_fd = -1;                     // standard error to this descriptor, not captured
     bool nonblocking = false;            // the program inherits a non-blocking pipe
     bool slow = false;                   // small reads with pauses, through a pipe of one page
     long keep = -1;                      // close the read end after this many bytes (-1: read on)
@@ -60,6 +61,13 @@ long count_lines(const std::string &text);
 // Every byte a descriptor gives until its end (or EIO once a terminal's last writer has gone).
 std::string read_all(int fd);
 
+// The pieces of a run, for a test that must hold a descriptor the options do not offer: the
+// path of a tool's program, the exec of a program under the build's launcher, and the wait for a
+// child's end (its exit status, or the signal that ended it; status stays as it was then).
+std::string tool_path(const std::string &tool);
+[[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args);
+void wait_for(pid_t pid, int &status, int &signal);
+
 // The launcher of the programs under test, or nullptr when they run natively: the first word of
 // the build's launch command (an emulator).
 const char *emulator();
@@ -72,7 +80,7 @@ std::string write_error(const std::string &tool, const std::string &reason);
 struct table {
     const char *tool;
     std::vector<std::string> args;
-    long lines;
+    long lines = 0;
 };
 extern const table largest[4];
 
