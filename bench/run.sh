@@ -26,8 +26,8 @@ need() {
 need hyperfine
 need mawk
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRAND_TESTS=OFF -DVELTRAND_BENCH=ON >/dev/null
-cmake --build "$build" -j8 >/dev/null
+(cd "$root" && cmake --preset bench -B "$build" >/dev/null)
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 work=$build/bench-run
 rm -rf "$work"
