@@ -86,16 +86,19 @@ void exec_program(const std::string &path, const std::vector<std::string> &args)
     _exit(127);
 }
 
-// The programs of this build, or of the build that VELTRAND_TOOL_DIR names (a cross build).
+// The programs of this build, or of the build that VELTRAND_TOOL_DIR names (a cross build),
+// whose program files end in VELTRAND_TOOL_SUFFIX (".wasm" for the WebAssembly build).
 std::string tool_path(const std::string &tool)
 {
     if (tool.find('/') != std::string::npos)
         return tool;
     const char *dir = std::getenv("VELTRAND_TOOL_DIR");
     const std::string build = dir != nullptr && *dir != '\0' ? dir : VELTRAND_BUILD_DIR;
+    const char *suffix = std::getenv("VELTRAND_TOOL_SUFFIX");
+    const std::string file = tool + (suffix != nullptr ? suffix : "");
     if (tool == "fault_probe")
-        return build + "/tests/fault_probe";
-    return build + "/" + tool + "/" + tool;
+        return build + "/tests/" + file;
+    return build + "/" + tool + "/" + file;
 }
 
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
