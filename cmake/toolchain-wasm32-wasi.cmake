@@ -1,14 +1,13 @@
 # SPDX-License-Identifier: MIT
 # The WebAssembly build: the programs as WASI commands (wasm32-wasi) made by Debian's clang-19
-# and lld-19 against wasi-libc and libc++ for wasm32. A program is one .wasm file; the harness
-# runs it with tests/wasi-run, a WASI host on Node.
-set(CMAKE_SYSTEM_NAME Generic)
+# and lld-19 against wasi-libc and libc++ for wasm32. A program is one .wasm file, which
+# tests/wasi-run runs as a command on Node, and the playground page in a browser.
+set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
-set(VELTRAND_WASI ON)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CMAKE_CXX_COMPILER clang++-19)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
-set(CMAKE_EXECUTABLE_SUFFIX_CXX .wasm)
-# The compiler check would otherwise link a test program before the suffix and the target
-# are known to the linker step.
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi-run)
+# The C and C++ libraries come with debugging sections; a page loads the programs over the
+# network, so they go.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--strip-all)
