@@ -189,6 +189,8 @@ TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
         EXPECT_EQ(quiet.signal, SIGXFSZ);
         EXPECT_EQ(quiet.err, "");
         EXPECT_EQ(quiet.out, whole.substr(0, 4096));
+        if (wasi_runner())
+            continue;
         const run_result ignored = run_tool(t.tool, t.args, sink::file, limit_file_size_ignored);
         EXPECT_EQ(ignored.status, 1);
         EXPECT_EQ(ignored.err, std::string(t.tool) + ": write error on standard output: File too large\n");
@@ -221,6 +223,8 @@ void close_fails()
 // reported; a terminal is not closed, nor a standard output never written, nor one after a fault.
 TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
 {
+    if (wasi_runner())
+        GTEST_SKIP() << "Node's WASI reports EDQUOT as ENOSYS";
     const std::string quota = "write error on standard output: Disk quota exceeded\n";
     struct {
         const char *tool;

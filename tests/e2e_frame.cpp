@@ -82,6 +82,8 @@ TEST(FrameRun, WriteErrorsEndWithStatusOneAndOneLine)
         {sink::closed, {"1", "none"}, "Bad file descriptor"},
     };
     for (const auto &c : cases) {
+        if (c.where == sink::closed && wasi_runner())
+            continue;
         run_result r = run_tool("fault_probe", c.args, c.where);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, std::string("fault_probe: write error on standard output: ") + c.reason + "\n");

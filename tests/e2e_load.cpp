@@ -237,6 +237,8 @@ TEST(Load, WriteErrorsEndTheRunWithStatusOneAndOneLine)
         EXPECT_EQ(full.status, 1);
         EXPECT_EQ(full.err, write_error(t.tool, "No space left on device"));
 
+        if (wasi_runner())
+            continue;
         const run_result closed = run_tool(t.tool, t.args, sink::closed);
         EXPECT_EQ(closed.status, 1);
         EXPECT_EQ(closed.err, write_error(t.tool, "Bad file descriptor"));

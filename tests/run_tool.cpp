@@ -68,6 +68,12 @@ const char *emulator()
     return name != nullptr && *name != '\0' ? name : nullptr;
 }
 
+bool wasi_runner()
+{
+    const char *name = emulator();
+    return name != nullptr && std::string(name).ends_with("wasi-run");
+}
+
 void exec_program(const std::string &path, const std::vector<std::string> &args)
 {
     std::vector<char *> argv;
