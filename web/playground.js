@@ -306,7 +306,9 @@ function show_result(program, args, result) {
   history.replaceState(null, '', query);
 
   const expected = manual[program].arguments.length;
-  if (args.length !== expected)
+  if (args.some((a) => a.includes(' ')))
+    $('message').textContent = 'An argument holds a space: the link splits at spaces, so it gives other arguments.';
+  else if (args.length !== expected)
     $('message').textContent = `${program} takes ${expected} arguments and was given ${args.length}: it printed its usage text.`;
   else if (result.status === 3)
     $('message').textContent = `${program} stopped at a floating-point fault; the file holds the 512-byte blocks written before it.`;
