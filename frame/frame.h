@@ -129,8 +129,8 @@ void host_fault_hold();
 // Ends the run at once with the status: no flush, nothing run at exit.
 [[noreturn]] void host_end(int status);
 
-// The fault word of the lowest-numbered exception in the set, in the x87's numbering (invalid
-// operation 0x01 ... inexact 0x20; 0x40 with an invalid operation makes it a stack fault).
+// The fault word of the lowest-numbered exception in the set (the ex_ bits of
+// extended_format.h; a stack fault beside an invalid operation names it).
 const char *fault_word(unsigned exceptions);
 
 #endif
