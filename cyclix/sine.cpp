@@ -49,10 +49,10 @@ int leading_zeros(u128 m)
 inline i64 high_word(i128 v) { return static_cast<i64>(static_cast<u64>(static_cast<u128>(v) >> 64)); }
 inline i128 wide(i64 a, i64 b) { return i128(a) * b; }
 
-// The remainder of a reduction: which function of r gives the result and its sign, the table
+// A reduced angle: which function of r gives the result and its sign, the table
 // index i, h = |r| − i/256 as a magnitude with 127 fraction bits and its sign, and |r| itself
 // in units of 2^-253 (for the sine at i = 0).
-struct remainder {
+struct reduced {
     bool negative;
     bool use_cosine;
     bool h_negative;
@@ -79,7 +79,7 @@ bool result_negative(int k, bool want_cosine, bool r_negative, bool x_negative)
 }
 
 // The exact reduction, for 2^-60 ≤ |x| < 8.
-remainder reduce(real x, bool want_cosine)
+reduced reduce(real x, bool want_cosine)
 {
     const u64 bits = std::bit_cast<u64>(x);
     const bool x_negative = bits >> 63;
@@ -88,7 +88,7 @@ remainder reduce(real x, bool want_cosine)
     // |x| = m·2^(e−52) as an integer in units of 2^-253: exact, since 2^-60 ≤ |x| < 8.
     const u64 m = (magnitude & ((u64(1) << 52) - 1)) | u64(1) << 52;
     const int shift = static_cast<int>(magnitude >> 52) - 1023 + 201;
-    remainder v{};
+    reduced v{};
     v.r[shift / 64] = m << (shift % 64);
     if (shift % 64 != 0 && shift / 64 < 3)
         v.r[shift / 64 + 1] = m >> (64 - shift % 64);
@@ -259,7 +259,7 @@ sine_value sine_exact(real x, bool want_cosine)
     sine_value v;
     if (tiny(x, want_cosine, v))
         return v;
-    const remainder p = reduce(x, want_cosine);
+    const reduced p = reduce(x, want_cosine);
     const u128 z = mul(p.h, p.h);
     const u128 C = even_series(cosine_coefficients, z);
 

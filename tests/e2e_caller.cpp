@@ -122,6 +122,8 @@ TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
         EXPECT_EQ(quiet.signal, SIGXFSZ);
         EXPECT_EQ(quiet.err, "");
         EXPECT_EQ(quiet.out, whole.substr(0, 4096));
+        if (wasi_runner())
+            continue;
         const run_result written = run_tool(t.tool, t.args, ignored);
         EXPECT_EQ(written.status, 1);
         EXPECT_EQ(written.err, write_error(t.tool, "File too large"));
@@ -154,6 +156,8 @@ void close_fails()
 // reported; a terminal is not closed, nor a standard output never written, nor one after a fault.
 TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
 {
+    if (wasi_runner())
+        GTEST_SKIP() << "Node's WASI reports EDQUOT as ENOSYS";
     const std::string quota = "write error on standard output: Disk quota exceeded\n";
     struct {
         const char *tool;

@@ -131,6 +131,8 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
             // the rest does not fit in the pipe.
             if (end.how.keep > 0 && whole.size() <= static_cast<std::size_t>(end.how.keep) + 65536)
                 continue;
+            if (wasi_runner() && (end.how.where == sink::closed || !end.how.ignored.empty()))
+                continue;
             SCOPED_TRACE(std::string(t.tool) + " " + ::testing::PrintToString(t.args) + ", " + end.name);
             const run_result r = run_tool(t.tool, t.args, end.how);
             ASSERT_FALSE(r.hung);

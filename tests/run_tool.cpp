@@ -260,6 +260,12 @@ const char *emulator()
     return l.launcher.empty() ? nullptr : l.launcher[0].c_str();
 }
 
+bool wasi_runner()
+{
+    const char *name = emulator();
+    return name != nullptr && std::string(name).ends_with("wasi-run");
+}
+
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where, void (*prepare)())
 {
     run_options how;

@@ -72,6 +72,12 @@ void wait_for(pid_t pid, int &status, int &signal);
 // the build's launch command (an emulator).
 const char *emulator();
 
+// Whether the programs are WebAssembly ones run by tests/wasi-run. Node, under them, puts
+// /dev/null on a closed standard output, resets the signal dispositions a caller leaves, and
+// reports the errors its WASI does not know (EDQUOT) as ENOSYS: the cases that stage these
+// are left out there.
+bool wasi_runner();
+
 // The fault output of the frame, for a fault word, and the line of a failed write.
 std::string fault_text(const std::string &word);
 std::string write_error(const std::string &tool, const std::string &reason);
