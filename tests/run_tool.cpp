@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pty.h>
 #include <stdexcept>
@@ -49,6 +50,20 @@ std::string read_file(const char *path)
     exec_program(path, args);
 }
 
+// Wine draws a console on a terminal: it hides the cursor around each write and ends each
+// line with "\r\n". What remains is what the program wrote; a value line holds no "\r".
+std::string from_wine_console(const std::string &drawn)
+{
+    std::string text;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn.compare(i, 6, "\033[?25l") == 0 || drawn.compare(i, 6, "\033[?25h") == 0)
+            i += 5;
+        else if (drawn.compare(i, 2, "\r\n") != 0)
+            text += drawn[i];
+    }
+    return text;
+}
+
 } // namespace
 
 void wait_for(pid_t pid, int &status, int &signal)
@@ -86,6 +101,12 @@ void exec_program(const std::string &path, const std::vector<std::string> &args)
     _exit(127);
 }
 
+bool windows_programs()
+{
+    const char *host = std::getenv("VELTRAND_TOOL_HOST");
+    return host != nullptr && std::strcmp(host, "windows") == 0;
+}
+
 // The programs of this build, or of the build that VELTRAND_TOOL_DIR names (a cross build).
 std::string tool_path(const std::string &tool)
 {
@@ -93,9 +114,10 @@ std::string tool_path(const std::string &tool)
         return tool;
     const char *dir = std::getenv("VELTRAND_TOOL_DIR");
     const std::string build = dir != nullptr && *dir != '\0' ? dir : VELTRAND_BUILD_DIR;
+    const char *suffix = windows_programs() ? ".exe" : "";
     if (tool == "fault_probe")
-        return build + "/tests/fault_probe";
-    return build + "/" + tool + "/" + tool;
+        return build + "/tests/fault_probe" + suffix;
+    return build + "/" + tool + "/" + tool + suffix;
 }
 
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
@@ -175,6 +197,8 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
 
     if (where == sink::file)
         result.out = read_file(out_name);
+    if (where == sink::terminal && windows_programs())
+        result.out = from_wine_console(result.out);
     result.err = read_file(err_name);
     close(err_fd);
     close(out_fd);

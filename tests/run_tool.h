@@ -45,6 +45,10 @@ void wait_for(pid_t pid, int &status, int &signal);
 // The emulator that VELTRAND_EMULATOR names, or nullptr when the programs run natively.
 const char *emulator();
 
+// The programs are Windows programs (VELTRAND_TOOL_HOST=windows): their files end in .exe, run
+// under Wine, and a reader gone is a write error, since Windows has no SIGPIPE.
+bool windows_programs();
+
 // The fault output of the frame, for a fault word.
 std::string fault_text(const std::string &word);
 
