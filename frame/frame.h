@@ -3,8 +3,8 @@
 // writer, the usage text, and the arithmetic model every tool computes under. Where each rule
 // lives:
 //   main.cpp          the run: set-up, the tool, the final flush, status 0
-//   fp_env.cpp        the floating-point environment (precision, rounding, traps) and the
-//                     fault handler: its two lines, status 3, standard output left unflushed
+//   fault.cpp         the floating-point environment (precision, rounding, traps) and the
+//                     fault report: its two lines, status 3, standard output left unflushed
 //   output.cpp        standard output: unbuffered on a terminal, else 512-byte blocks; the
 //                     write error; write_value's block writer and its repeat memo
 //   format_value.cpp  the characters of a value line: rounding place, zeros, layouts
@@ -12,8 +12,9 @@
 //   read_real.cpp     decimal text to an extended real: syntax, rounding, range rules
 //   read_long.cpp     decimal text to a 32-bit integer and a count, wrapping
 //   show_usage.cpp    the usage text
-//   put_error.cpp     the writes to a descriptor and the one writer to standard error,
-//                     safe in a signal handler
+//   write_all.cpp     the one write loop, for standard output and standard error
+//   put_error.cpp     the one writer to standard error, safe in a signal handler
+//   host_posix.cpp    the host (see "The host" below): writes, terminal, close, signals, exit
 //   extended.cpp      the double-extended format's layout in memory (the x87's)
 //   soft_extended.cpp the double-extended arithmetic in software, where there is no x87
 //   this header       the types, and the two conversions the tools' arithmetic needs inline
@@ -154,10 +155,10 @@ inline count trunc_count(extended x)
 }
 #endif
 
-// The run's set-up, used by the program entry: floating-point environment and fault handler,
-// then standard output (unbuffered on a terminal, 512-byte blocks otherwise). At the end,
-// output_flush sends the partial block and output_close closes standard output; a failure of
-// either ends the run with the write error.
+// The run's set-up, used by the program entry: the fault handling and the floating-point
+// environment, then standard output (unbuffered on a terminal, 512-byte blocks otherwise). At
+// the end, output_flush sends the partial block and output_close closes standard output; a
+// failure of either ends the run with the write error.
 void fp_setup();
 // Writes the two fault lines with this fault word to standard error and ends the run with
 // status 3, leaving standard output unflushed: the trap's handler and the software form's
@@ -169,11 +170,45 @@ void output_close();
 void output_write(const char *bytes, std::size_t n);
 constexpr std::size_t output_block = 512;
 
+// The descriptors of standard output and standard error, the same on every host.
+constexpr int standard_output = 1, standard_error = 2;
+
 // Writes all n bytes to the descriptor, waiting out interruptions and a full non-blocking
 // descriptor; returns 0, or the error that stopped it. Safe in a signal handler.
 int write_all(int fd, const char *p, std::size_t n);
 
 // Writes the parts, joined, to standard error at once and unbuffered; at most 256 bytes.
 void put_error(std::initializer_list<const char *> parts);
+
+// The host: everything the frame asks of the operating system, and nothing else in the frame or
+// the tools asks it anything. A host is one file that defines these six routines
+// (host_posix.cpp for every POSIX system); frame/CMakeLists.txt picks the file. Errors are
+// errno values from <cerrno>, and every routine may run while a fault is being reported.
+//
+// Sends bytes from p, n > 0 of them, to the descriptor: as many as it takes at once, at least
+// one, waiting while it takes none (an interruption, a full non-blocking descriptor). Returns
+// how many went out; or 0 with error set, when the descriptor fails.
+std::size_t host_write(int fd, const char *p, std::size_t n, int &error);
+// Whether standard output is a terminal.
+bool host_output_is_terminal();
+// Closes standard output; returns 0, or the error the close reports (some file systems report a
+// lost write only there).
+int host_close_output();
+// Installs the fault handling before the floating-point environment arms any trap: a trap of
+// the arithmetic ends the run through report_fault with the fault word of the exceptions
+// pending (fault_word), while a fault signal that another process sends ends the run as that
+// signal does, with no fault lines.
+void host_fault_setup();
+// Called first by report_fault: from here on holds back a second fault and what a failing
+// write to standard error would raise (a reader that has gone, a file-size limit), so that the
+// run ends with status 3 whatever becomes of the lines. Nothing else is held back: a signal
+// that ends a run still ends one that waits to write them.
+void host_fault_hold();
+// Ends the run at once with the status: no flush, nothing run at exit.
+[[noreturn]] void host_end(int status);
+
+// The fault word of the lowest-numbered exception in the set, in the x87's numbering (invalid
+// operation 0x01 ... inexact 0x20; 0x40 with an invalid operation makes it a stack fault).
+const char *fault_word(unsigned exceptions);
 
 #endif

@@ -4,10 +4,8 @@
 #include "frame.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -39,7 +37,7 @@ const char *last_line = block;
 void emit(const char *p, std::size_t n)
 {
     written = written || n > 0;
-    if (const int error = write_all(STDOUT_FILENO, p, n))
+    if (const int error = write_all(standard_output, p, n))
         write_error(error);
 }
 
@@ -62,7 +60,7 @@ void emit(const char *p, std::size_t n)
 
 void output_setup()
 {
-    direct = isatty(STDOUT_FILENO) != 0;
+    direct = host_output_is_terminal();
 }
 
 void output_write(const char *bytes, std::size_t n)
@@ -96,8 +94,10 @@ void output_close()
 {
     // Some file systems (network ones, quotas) report a lost write only when the descriptor is
     // closed. A terminal has nothing to report, and a descriptor never written may not be open.
-    if (!direct && written && close(STDOUT_FILENO) != 0)
-        write_error(errno);
+    if (direct || !written)
+        return;
+    if (const int error = host_close_output())
+        write_error(error);
 }
 
 void write_value(const char *format, real v)
