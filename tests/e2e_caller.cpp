@@ -182,6 +182,8 @@ void limit_file_size_ignored()
 // ignores the signal gets the write error. The file keeps the whole blocks up to the limit.
 TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
 {
+    if (windows_programs())
+        GTEST_SKIP() << "a file-size limit binds Wine, not a Windows program, which has none";
     for (const table &t : largest) {
         SCOPED_TRACE(t.tool);
         const std::string whole = run_tool(t.tool, t.args, sink::pipe).out;
@@ -221,6 +223,8 @@ void close_fails()
 // reported; a terminal is not closed, nor a standard output never written, nor one after a fault.
 TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
 {
+    if (windows_programs())
+        GTEST_SKIP() << "the filter binds Wine's close(2), not the Windows program's CloseHandle";
     const std::string quota = "write error on standard output: Disk quota exceeded\n";
     struct {
         const char *tool;

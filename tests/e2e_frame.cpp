@@ -88,9 +88,15 @@ TEST(FrameRun, WriteErrorsEndWithStatusOneAndOneLine)
     }
 }
 
+// Windows has no SIGPIPE: there the failed write is the write error.
 TEST(FrameRun, ReaderGoneEndsQuietlyBySigpipe)
 {
     run_result r = run_tool("fault_probe", {"100", "none"}, sink::broken_pipe);
+    if (windows_programs()) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "fault_probe: write error on standard output: Broken pipe\n");
+        return;
+    }
     EXPECT_EQ(r.signal, SIGPIPE);
     EXPECT_EQ(r.err, "");
 }

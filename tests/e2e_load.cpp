@@ -253,14 +253,18 @@ TEST(Load, WriteErrorsEndTheRunWithStatusOneAndOneLine)
 }
 
 // A reader that has gone, before the first byte or part-way through: SIGPIPE ends the run,
-// quietly, and what was read is the start of the table.
+// quietly, and what was read is the start of the table. Windows has no SIGPIPE: there the
+// failed write is the write error.
 TEST(Load, ReaderGoneEndsTheRunBySigpipeQuietly)
 {
+    const bool windows = windows_programs();
     for (const table &t : largest) {
         SCOPED_TRACE(t.tool);
+        const std::string err = windows ? write_error(t.tool, "Broken pipe") : "";
         const run_result before = run_tool(t.tool, t.args, sink::broken_pipe);
-        EXPECT_EQ(before.signal, SIGPIPE);
-        EXPECT_EQ(before.err, "");
+        EXPECT_EQ(before.signal, windows ? 0 : SIGPIPE);
+        EXPECT_EQ(before.status, windows ? 1 : -1);
+        EXPECT_EQ(before.err, err);
 
         const std::string whole = run_loaded(t.tool, t.args, {}).out;
         for (long keep : {1L, 4096L, 100000L}) {
@@ -269,9 +273,9 @@ TEST(Load, ReaderGoneEndsTheRunBySigpipeQuietly)
             early.keep = keep;
             const load_result r = run_loaded(t.tool, t.args, early);
             ASSERT_FALSE(r.hung);
-            EXPECT_EQ(r.signal, SIGPIPE);
-            EXPECT_EQ(r.status, -1);
-            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.signal, windows ? 0 : SIGPIPE);
+            EXPECT_EQ(r.status, windows ? 1 : -1);
+            EXPECT_EQ(r.err, err);
             EXPECT_EQ(r.out, whole.substr(0, static_cast<std::size_t>(keep)));
         }
     }
