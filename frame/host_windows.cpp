@@ -136,9 +136,11 @@ bool host_output_is_terminal()
     return GetConsoleMode(handle_of(standard_output), &mode) != 0;
 }
 
+// Windows reports a failed write at the write itself, not at CloseHandle: the handle is left
+// for the end of the process to close.
 int host_close_output()
 {
-    return CloseHandle(handle_of(standard_output)) ? 0 : errno_of(GetLastError());
+    return 0;
 }
 
 void host_fault_setup()
