@@ -35,6 +35,10 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL ppc64le)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ppc64el)
+elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL loongarch64)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE loong64)
 else()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
 endif()
@@ -63,10 +67,12 @@ set(CPACK_VELTRAND_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog)
 set(CPACK_VELTRAND_COPYRIGHT ${VELTRAND_DEBIAN_DIR}/copyright)
 set(CPACK_VELTRAND_OVERRIDES ${VELTRAND_DEBIAN_DIR}/lintian-overrides)
 set(CPACK_VELTRAND_STRIP ${CMAKE_STRIP})
+set(CPACK_VELTRAND_RECORD ${VELTRAND_RECORD_DIR})
 
 # Run on cpack's staged tree before it is packed. A Debian package ships its manual pages and
 # changelog compressed, its licence as the copyright file only (a plain install keeps the pages
-# as they are and the licence as LICENSE), and programs without the compiler's .comment note.
+# as they are and the licence as LICENSE), programs without the compiler's .comment note, and
+# no install record or uninstall script (uninstall.cmake): dpkg removes what it installed.
 set(VELTRAND_DEBIAN_FILES ${PROJECT_BINARY_DIR}/cpack-debian-files.cmake)
 file(WRITE ${VELTRAND_DEBIAN_FILES} [=[
 set(usr "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
@@ -88,6 +94,7 @@ foreach(file IN LISTS pages ITEMS "${doc}/changelog")
   endif()
 endforeach()
 file(REMOVE "${doc}/LICENSE")
+file(REMOVE_RECURSE "${usr}/${CPACK_VELTRAND_RECORD}")
 file(COPY_FILE "${CPACK_VELTRAND_COPYRIGHT}" "${doc}/copyright")
 file(MAKE_DIRECTORY "${usr}/share/lintian/overrides")
 file(COPY_FILE "${CPACK_VELTRAND_OVERRIDES}" "${usr}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")

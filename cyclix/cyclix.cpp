@@ -19,7 +19,7 @@ static const char *const usage[] = {
 // nearest π.
 static extended arctangent_of_one()
 {
-    return make_extended(false, 16382, 0xc90fdaa22168c235);
+    return make_extended(false, extended_bias - 1, 0xc90fdaa22168c235);
 }
 
 void tool_main(int argc, char **argv)

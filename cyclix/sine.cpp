@@ -536,7 +536,7 @@ inline extended rounded_normalised(const sine_value &v)
     significand += up;
     const u64 carry = up & (significand == 0);
     significand |= carry << 63;
-    return make_extended(v.negative, v.exponent + 127 + 16383 + static_cast<int>(carry),
+    return make_extended(v.negative, v.exponent + 127 + extended_bias + static_cast<int>(carry),
                          significand);
 }
 
@@ -556,7 +556,7 @@ bool in_domain(real x)
 [[gnu::noinline]] extended rare_way(real x, bool want_cosine)
 {
     if (!in_domain(x))
-        return make_extended(false, 0x7fff, u64(3) << 62);
+        return make_extended(false, extended_exponent_mask, extended_leading_bit | extended_quiet_bit);
     sine_value v;
     if (tiny(x, want_cosine, v))
         return rounded(v);

@@ -2,22 +2,28 @@
 // The frame shared by the Veltrand tools: the run, the argument readers, the value-line
 // writer, the usage text, and the arithmetic model every tool computes under. Where each rule
 // lives:
-//   main.cpp          the run: set-up, the tool, the final flush, status 0
-//   fault.cpp         the floating-point environment (precision, rounding, traps) and the
-//                     fault report: its two lines, status 3, standard output left unflushed
-//   output.cpp        standard output: unbuffered on a terminal, else 512-byte blocks; the
-//                     write error; write_value's block writer and its repeat memo
-//   format_value.cpp  the characters of a value line: rounding place, zeros, layouts
-//   number_start.cpp  the readers' white space and sign
-//   read_real.cpp     decimal text to an extended real: syntax, rounding, range rules
-//   read_long.cpp     decimal text to a 32-bit integer and a count, wrapping
-//   show_usage.cpp    the usage text
-//   write_all.cpp     the one write loop, for standard output and standard error
-//   put_error.cpp     the one writer to standard error, safe in a signal handler
-//   host_posix.cpp    the host (see "The host" below): writes, terminal, close, signals, exit
-//   extended.cpp      the double-extended format's layout in memory (the x87's)
-//   soft_extended.cpp the double-extended arithmetic in software, where there is no x87
-//   this header       the types, and the two conversions the tools' arithmetic needs inline
+//   main.cpp           the run: set-up, the tool, the final flush, status 0
+//   fault.cpp          the run's floating-point set-up and the fault report: the fault word,
+//                      the two lines, status 3, standard output left unflushed
+//   output.cpp         standard output: unbuffered on a terminal, else 512-byte blocks; the
+//                      write error; write_value's block writer and its repeat memo
+//   write_all.cpp      the one write loop, for standard output and standard error
+//   put_error.cpp      the one writer to standard error, safe in a signal handler
+//   format_value.cpp   the characters of a value line: rounding place, zeros, layouts
+//   number_start.cpp   the readers' white space and sign
+//   read_real.cpp      decimal text to an extended real: syntax, rounding, range rules
+//   read_long.cpp      decimal text to a 32-bit integer and a count, wrapping
+//   show_usage.cpp     the usage text
+// The arithmetic (see "The arithmetic model" below):
+//   extended_format.h  the double-extended format's layout (bias, exponent mask, sign bit, the
+//                      fields) and its exceptions, shared by both forms
+//   x87_form.h/.cpp    the x87 form: its conversions inline, its values in memory, and the set-up
+//                      of the x87's precision, rounding and traps
+//   soft_form.h/.cpp   the software form: the double-extended arithmetic in integers
+// The host (see "The host" below), all that is asked of the operating system:
+//   host_posix.cpp     writes and their waits, the terminal, the close, the signals, the exit
+//   host_windows.cpp   the same on Windows: the standard handles, the console, the exceptions
+// This header declares it all.
 #ifndef VELTRAND_FRAME_H
 #define VELTRAND_FRAME_H
 
@@ -27,19 +33,20 @@
 #include <limits>
 
 // The arithmetic model. Every expression is evaluated in `extended`; a value becomes a `real`
-// only where a tool stores it or passes it on, and only through round_real. On x86-64 the
-// x87 computes it, unless the build asks for the software form (VELTRAND_SOFT_EXTENDED), which
-// every other host uses: its results, its not-a-numbers and its faults are the x87's.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(VELTRAND_SOFT_EXTENDED)
-#define VELTRAND_X87 1
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "long double must be the double-extended format with a 64-bit significand");
-using extended = long double;
+// only where a tool stores it or passes it on, and only through round_real. The form that
+// computes it is chosen once, in frame/CMakeLists.txt: the x87 on x86-64 (x87_form.h), the
+// software form everywhere else and where the build asks for it (soft_form.h). Each gives the
+// same results, not-a-numbers and faults, and each provides:
+//   extended                        the type
+//   make_extended, split_extended   a value built from its fields and taken apart, without any
+//                                   arithmetic (the fields: extended_format.h)
+//   round_real, trunc_count         the conversions to a double and to a count, faulting as the
+//                                   x87's stores do
+//   arithmetic_setup                the floating-point environment of a run
+#if VELTRAND_X87
+#include "x87_form.h"
 #else
-#define VELTRAND_X87 0
-#include "soft_extended.h"
-using extended = soft_extended;
+#include "soft_form.h"
 #endif
 using real = double;
 using count = std::int16_t;
@@ -63,97 +70,11 @@ count read_count(const char *text);
 // none. Returns where the number's text begins, after the sign.
 const char *number_start(const char *text, char *sign);
 
-// The double-extended format's fields: builds a value from them, and takes one apart, without
-// any arithmetic. The x87 form keeps them in memory (frame/extended.cpp), the software form as
-// its two integers.
-struct extended_parts {
-    bool negative;
-    int biased_exponent; // 15 bits, bias 16383
-    std::uint64_t significand; // leading bit explicit
-};
-#if defined(__x86_64__)
-// The x87's own layout, for the x87 form and for the software form's comparisons with it.
-long double x87_make(bool negative, int biased_exponent, std::uint64_t significand);
-extended_parts x87_split(long double x);
-#endif
-#if VELTRAND_X87
-inline extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
-{
-    return x87_make(negative, biased_exponent, significand);
-}
-inline extended_parts split_extended(extended x)
-{
-    return x87_split(x);
-}
-#else
-inline extended make_extended(bool negative, int biased_exponent, std::uint64_t significand)
-{
-    return soft_pack(negative, biased_exponent, significand);
-}
-inline extended_parts split_extended(extended x)
-{
-    return {(x.sign_exponent & 0x8000) != 0, x.sign_exponent & 0x7fff, x.significand};
-}
-#endif
-
 // Value lines. format is "%.15lf\n" or "% .15lf\n"; format_value builds the line into out
 // (value_line_max bytes suffice) and returns its length; write_value sends it to standard output.
 constexpr std::size_t value_line_max = 64;
 std::size_t format_value(char *out, const char *format, real v);
 void write_value(const char *format, real v);
-
-#if VELTRAND_X87
-// Rounds to a double, to nearest with ties to even. An overflow here is a fault, and the
-// wait makes the x87 deliver it now, before the caller can use the unwritten value. The "+m"
-// operand makes the compiler store the double (the rounding x87 store) before the wait and
-// read it back after it.
-inline real round_real(extended x)
-{
-    real r = x;
-    __asm__ volatile("fwait" : "+m"(r));
-    return r;
-}
-
-// Truncates toward zero to a 64-bit signed integer and keeps its low 16 bits, read as signed.
-// A value outside the 64-bit range, an infinity or a not-a-number is an invalid operation. The
-// conversion is the x87's own integer store, with the rounding control set to chop for it: in
-// C++ such a conversion would be undefined, and here it must fault. The wait delivers the fault
-// before the integer is used.
-inline count trunc_count(extended x)
-{
-    std::int64_t i;
-    std::uint16_t cw;
-    __asm__ volatile("fnstcw %0" : "=m"(cw));
-    const std::uint16_t chop = cw | 0x0c00;
-    __asm__ volatile("fldcw %2\n\t"
-                     "fistpll %0\n\t"
-                     "fldcw %3\n\t"
-                     "fwait"
-                     : "=m"(i)
-                     : "t"(x), "m"(chop), "m"(cw)
-                     : "st");
-    return static_cast<count>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(i)));
-}
-#else
-// The same two conversions in software: a fault ends the run at the conversion.
-inline real round_real(extended x)
-{
-    unsigned raised = 0;
-    const real r = soft_to_double(x, raised);
-    if (raised != 0) [[unlikely]]
-        soft_fault(raised);
-    return r;
-}
-
-inline count trunc_count(extended x)
-{
-    unsigned raised = 0;
-    const std::int64_t i = soft_trunc_int64(x, raised);
-    if (raised != 0) [[unlikely]]
-        soft_fault(raised);
-    return static_cast<count>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(i)));
-}
-#endif
 
 // The run's set-up, used by the program entry: the fault handling and the floating-point
 // environment, then standard output (unbuffered on a terminal, 512-byte blocks otherwise). At
@@ -182,8 +103,9 @@ void put_error(std::initializer_list<const char *> parts);
 
 // The host: everything the frame asks of the operating system, and nothing else in the frame or
 // the tools asks it anything. A host is one file that defines these six routines
-// (host_posix.cpp for every POSIX system); frame/CMakeLists.txt picks the file. Errors are
-// errno values from <cerrno>, and every routine may run while a fault is being reported.
+// (host_posix.cpp for every POSIX system, host_windows.cpp for Windows); frame/CMakeLists.txt
+// picks the file. Errors are errno values from <cerrno>, and every routine may run while a
+// fault is being reported.
 //
 // Sends bytes from p, n > 0 of them, to the descriptor: as many as it takes at once, at least
 // one, waiting while it takes none (an interruption, a full non-blocking descriptor). Returns
@@ -195,9 +117,9 @@ bool host_output_is_terminal();
 // lost write only there).
 int host_close_output();
 // Installs the fault handling before the floating-point environment arms any trap: a trap of
-// the arithmetic ends the run through report_fault with the fault word of the exceptions
-// pending (fault_word), while a fault signal that another process sends ends the run as that
-// signal does, with no fault lines.
+// the arithmetic ends the run through report_exceptions with the exceptions pending (or
+// report_fault with their fault_word), while a fault signal that another process sends ends
+// the run as that signal does, with no fault lines.
 void host_fault_setup();
 // Called first by report_fault: from here on holds back a second fault and what a failing
 // write to standard error would raise (a reader that has gone, a file-size limit), so that the
@@ -207,8 +129,8 @@ void host_fault_hold();
 // Ends the run at once with the status: no flush, nothing run at exit.
 [[noreturn]] void host_end(int status);
 
-// The fault word of the lowest-numbered exception in the set, in the x87's numbering (invalid
-// operation 0x01 ... inexact 0x20; 0x40 with an invalid operation makes it a stack fault).
+// The fault word of the lowest-numbered exception in the set (the ex_ bits of
+// extended_format.h; a stack fault beside an invalid operation names it).
 const char *fault_word(unsigned exceptions);
 
 #endif

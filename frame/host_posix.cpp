@@ -31,30 +31,30 @@ unsigned exceptions_of_code(int code)
     switch (code) {
     case FPE_INTDIV:
     case FPE_FLTDIV:
-        return 0x04;
+        return ex_zero_divide;
     case FPE_INTOVF:
     case FPE_FLTOVF:
-        return 0x08;
+        return ex_overflow;
     case FPE_FLTUND:
-        return 0x10;
+        return ex_underflow;
     case FPE_FLTRES:
-        return 0x20;
+        return ex_inexact;
     default:
-        return 0x01;
+        return ex_invalid;
     }
 }
 
-// The exceptions both pending and enabled in the state the trap saved: on x86-64 the x87's
-// status and control words and MXCSR (whose masks sit seven bits above their flags), with the
-// x87's stack-fault bit. Elsewhere the saved state tells nothing here.
+// The exceptions both pending and enabled in the state the trap saved. Only the x87 form traps:
+// its state is the x87's status and control words and MXCSR (whose masks sit seven bits above
+// their flags), with the x87's stack-fault bit beside an invalid operation.
 unsigned pending_exceptions(const void *context)
 {
-#if defined(__x86_64__)
+#if VELTRAND_X87
     const auto *uc = static_cast<const ucontext_t *>(context);
     if (uc != nullptr && uc->uc_mcontext.fpregs != nullptr) {
         const auto *fp = uc->uc_mcontext.fpregs;
         const unsigned enabled = (fp->swd & ~fp->cwd & 0x3f) | (fp->mxcsr & ~(fp->mxcsr >> 7) & 0x3f);
-        return (enabled & 0x01) != 0 ? enabled | (fp->swd & 0x40) : enabled;
+        return (enabled & ex_invalid) != 0 ? enabled | (fp->swd & ex_stack_fault) : enabled;
     }
 #else
     (void)context;
@@ -84,7 +84,7 @@ void fault_handler(int signal, siginfo_t *info, void *context)
     if (info == nullptr || info->si_code <= 0)
         die_by_signal(signal);
     const unsigned pending = pending_exceptions(context);
-    report_fault(fault_word(pending != 0 ? pending : exceptions_of_code(info->si_code)));
+    report_exceptions(pending != 0 ? pending : exceptions_of_code(info->si_code));
 }
 
 } // namespace

@@ -82,8 +82,6 @@ void big_sub(bignum &a, const bignum &b)
     }
 }
 
-constexpr int bias = 16383;
-constexpr std::uint64_t top_bit = std::uint64_t(1) << 63;
 constexpr std::uint64_t double_max_significand = ~std::uint64_t(0) << 11;
 
 // m * 10^e rounded to 64 significant bits, to nearest with ties to even. The result is the
@@ -132,7 +130,7 @@ void round_to_extended(std::uint64_t m, int e, std::uint64_t &significand, int &
     if (round && (inexact || (sig & 1))) {
         sig++;
         if (sig == 0) {
-            sig = top_bit;
+            sig = extended_leading_bit;
             exponent++;
         }
     }
@@ -156,9 +154,9 @@ extended read_real(const char *text)
     // The words are recognised only in upper case and only behind a sign; anything short of
     // the full word falls through and reads as no number.
     if (has_sign && p[0] == 'I' && p[1] == 'N' && p[2] == 'F')
-        return make_extended(negative, 0x7fff, top_bit);
+        return make_extended(negative, extended_exponent_mask, extended_leading_bit);
     if (has_sign && p[0] == 'N' && p[1] == 'A' && p[2] == 'N')
-        return make_extended(negative, 0x7fff, top_bit | top_bit >> 1);
+        return make_extended(negative, extended_exponent_mask, extended_leading_bit | extended_quiet_bit);
 
     // The mantissa keeps its first 18 significant digits in m; the decimal point's position
     // goes into e10, so dropped digits before the point still multiply by ten.
@@ -211,7 +209,7 @@ extended read_real(const char *text)
 
     // With m of d digits the value lies in [10^(d-1+e10), 10^(d+e10)). From 10^309 on it is
     // above 2^1024, up to 10^-324 it is below 2^-1074: both are decided without computing it.
-    const extended largest = make_extended(negative, 1023 + bias, double_max_significand);
+    const extended largest = make_extended(negative, 1023 + extended_bias, double_max_significand);
     if (digits - 1 + e10 >= 309)
         return largest;
     if (digits + e10 <= -324)
@@ -230,5 +228,5 @@ extended read_real(const char *text)
         sig &= double_max_significand;
     if (exponent < -1074)
         return zero;
-    return make_extended(negative, exponent + bias, sig);
+    return make_extended(negative, exponent + extended_bias, sig);
 }

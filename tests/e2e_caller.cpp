@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // What the caller hands down and does from outside: a blocked or ignored SIGFPE, a SIGFPE sent
-// by another process while a table is written, a file-size limit, and a standard output whose
-// close fails.
+// by another process while a table is written, a file-size limit, a standard output whose close
+// fails, and a standard error that cannot take the fault lines.
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -250,6 +254,162 @@ TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(split_lines(r.out).size(), c.lines);
+    }
+}
+
+// Standard error as the fault report finds it. The first three replace the harness's capture.
+void stderr_reader_gone()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        _exit(125);
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+void stderr_file_size_limit()
+{
+    char name[] = "/tmp/veltrand-limit-XXXXXX";
+    const int fd = mkstemp(name);
+    unlink(name);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+}
+
+void stderr_closed()
+{
+    close(STDERR_FILENO);
+}
+
+bool sleeping(pid_t pid)
+{
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    char state = '?';
+    if (f != nullptr) {
+        // pid (comm) state ...: the state follows the last ')'.
+        std::string line(512, '\0');
+        line.resize(std::fread(line.data(), 1, line.size(), f));
+        std::fclose(f);
+        const std::size_t close_paren = line.rfind(')');
+        if (close_paren != std::string::npos && close_paren + 2 < line.size())
+            state = line[close_paren + 2];
+    }
+    return state == 'S';
+}
+
+// Runs the tool with standard error a full pipe that nobody reads (the tool holds its read
+// end, so a write waits and never fails), blocking or not; once the tool waits to write its
+// fault lines, sends the signal. If the run has not ended within `settle`, the pipe is drained
+// so that it can, and `waited` says so.
+run_result signalled_on_full_stderr(const table &t, bool nonblocking, int sent, std::chrono::milliseconds settle,
+                                    bool &waited)
+{
+    int err[2];
+    if (pipe(err) != 0)
+        ADD_FAILURE() << "cannot make a pipe";
+    fcntl(err[1], F_SETPIPE_SZ, 4096);
+    fcntl(err[1], F_SETFL, O_NONBLOCK);
+    const std::string fill(4096, 'x');
+    while (write(err[1], fill.data(), fill.size()) > 0) {
+    }
+    if (!nonblocking)
+        fcntl(err[1], F_SETFL, 0);
+    const std::string path = tool_path(t.tool);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit no_core{0, 0}; // SIGQUIT's default action dumps core
+        setrlimit(RLIMIT_CORE, &no_core);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(null);
+        close(err[1]);
+        exec_program(path, t.args);
+    }
+    close(err[1]);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!sleeping(pid) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Asleep twice in a row: in the write, not passing through a wait on its way there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!sleeping(pid) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(kill(pid, sent), 0);
+
+    run_result r;
+    int how = 0;
+    const auto stop = std::chrono::steady_clock::now() + settle;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &how, WNOHANG)) == 0 && std::chrono::steady_clock::now() < stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waited = ended == 0;
+    if (ended == 0) {
+        r.err = read_all(err[0]);
+        wait_for(pid, r.status, r.signal);
+    } else if (WIFEXITED(how)) {
+        r.status = WEXITSTATUS(how);
+    } else if (WIFSIGNALED(how)) {
+        r.signal = WTERMSIG(how);
+    }
+    close(err[0]);
+    return r;
+}
+
+// A fault ends the run with status 3 whatever standard error does with its two lines: a reader
+// that has gone or a file-size limit is no death by SIGPIPE or SIGXFSZ. A run that waits to
+// write them still ends at once by a signal that ends a run, as that signal does; a SIGFPE sent
+// meanwhile is held back, and the lines go out once the pipe is read. The trap's handler and the
+// software form's report must agree in each case.
+TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
+{
+    const table fault{"cyclix", {"0", "+INF", "8"}};
+    struct {
+        const char *name;
+        void (*prepare)(); // for a run that ends by itself
+        int sent;          // else the signal sent while it waits on a full standard error
+        bool nonblocking;
+        int status;
+        int signal;
+    } cases[] = {
+        {"reader gone", stderr_reader_gone, 0, false, 3, 0},
+        {"file-size limit", stderr_file_size_limit, 0, false, 3, 0},
+        {"closed", stderr_closed, 0, false, 3, 0},
+        {"full, SIGTERM", nullptr, SIGTERM, false, -1, SIGTERM},
+        {"full, SIGINT", nullptr, SIGINT, false, -1, SIGINT},
+        {"full, SIGHUP", nullptr, SIGHUP, false, -1, SIGHUP},
+        {"full, SIGQUIT", nullptr, SIGQUIT, false, -1, SIGQUIT},
+        {"full non-blocking, SIGTERM", nullptr, SIGTERM, true, -1, SIGTERM},
+        {"full, SIGFPE", nullptr, SIGFPE, false, 3, 0},
+        {"full non-blocking, SIGFPE", nullptr, SIGFPE, true, 3, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.sent == 0) {
+            const run_result r = run_tool(fault.tool, fault.args, sink::pipe, c.prepare);
+            EXPECT_EQ(r.signal, c.signal);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.out, "");
+            continue;
+        }
+        // A SIGFPE sent to the emulator is the emulator's to handle; and the emulator reports a
+        // signal that dumps core on standard error, the very pipe that is full.
+        if ((c.sent == SIGFPE || c.sent == SIGQUIT) && emulator() != nullptr)
+            continue;
+        const bool held = c.sent == SIGFPE;
+        bool waited = false;
+        const run_result r = signalled_on_full_stderr(fault, c.nonblocking, c.sent,
+                                                      std::chrono::milliseconds(held ? 300 : 20000), waited);
+        EXPECT_EQ(waited, held);
+        EXPECT_EQ(r.signal, c.signal);
+        EXPECT_EQ(r.status, c.status);
+        if (held) {
+            // After the 4096 bytes that filled the pipe.
+            EXPECT_EQ(r.err.substr(r.err.size() < 4096 ? 0 : 4096), fault_text("Domain"));
+        }
     }
 }
 

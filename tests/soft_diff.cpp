@@ -10,7 +10,7 @@
 //   soft_diff [operations [seed [threads]]]    default: 3000000 operations, seed 1, 4 threads
 //
 // Prints the number of operations compared and the first differences; exits 1 on any.
-#include "soft_extended.h"
+#include "soft_form.h"
 
 #include <atomic>
 #include <bit>
@@ -25,7 +25,7 @@ namespace {
 
 using u64 = std::uint64_t;
 
-constexpr unsigned faults = soft_invalid | soft_zero_divide | soft_overflow;
+constexpr unsigned faults = ex_invalid | ex_zero_divide | ex_overflow;
 
 struct random_bits {
     u64 state;
@@ -42,7 +42,7 @@ struct random_bits {
 
 soft_extended make(bool negative, int biased, u64 significand)
 {
-    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), 0};
+    return make_extended(negative, biased, significand);
 }
 
 // A significand of one of several shapes: random, sparse (few bits, so that sums, products and

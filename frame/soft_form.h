@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The double-extended format in software, for hosts without the x87: a value type with the
-// x87's layout as two integers, a 64-bit significand with its leading bit explicit and the sign
-// with a 15-bit exponent biased by 16383, and the arithmetic of the x87 with a 64-bit
-// significand and rounding to nearest with ties to even. Every operation is integer arithmetic,
-// so the results do not depend on the host's floating point or its byte order.
+// The software form of the arithmetic, for hosts without the x87 (and x86-64 when the build
+// asks for it): extended is soft_extended, a value type with the format's fields as two
+// integers (extended_format.h), and the arithmetic of the x87 with a 64-bit significand and
+// rounding to nearest with ties to even. Every operation is integer arithmetic, so the results
+// do not depend on the host's floating point or its byte order.
 //
 // Each operation exists twice: soft_add and its kin return the result and add the exceptions
 // that the x87 would raise (invalid operation, division by zero, overflow) to `raised`; the
-// operators end the run with the fault of the lowest-numbered exception raised, as the x87's
-// trap does. Underflow, inexact results and denormal operands are quiet and not reported.
-#ifndef VELTRAND_SOFT_EXTENDED_H
-#define VELTRAND_SOFT_EXTENDED_H
+// operators end the run with the fault of the lowest-numbered exception raised
+// (report_exceptions), as the x87's trap does. Underflow, inexact results and denormal operands
+// are quiet and not reported.
+#ifndef VELTRAND_SOFT_FORM_H
+#define VELTRAND_SOFT_FORM_H
+
+#include "extended_format.h"
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 
@@ -27,22 +31,45 @@ struct soft_extended {
     soft_extended(std::int32_t i);
     soft_extended(std::int64_t i);
     soft_extended(double d);
-#if defined(__x86_64__)
-    // On x86-64 long double is the x87 format itself: the conversions copy its fields. The tests
-    // and the differential check compare with it.
-    soft_extended(long double x);
-    explicit operator long double() const;
-#endif
+    // Where long double is this format itself (x86-64), the conversions copy its fields: the
+    // tests and the differential check compare with it.
+    template <std::same_as<long double> T>
+        requires long_double_is_extended
+    soft_extended(T x)
+    {
+        const extended_parts p = extended_of_memory(x);
+        significand = p.significand;
+        sign_exponent = extended_top(p.negative, p.biased_exponent);
+    }
+    template <std::same_as<long double> T>
+        requires long_double_is_extended
+    explicit operator T() const
+    {
+        return extended_in_memory<T>(extended_fields(sign_exponent, significand));
+    }
 };
+using extended = soft_extended;
 
 // The value of that sign, biased exponent and significand: the fields as they are.
-constexpr soft_extended soft_pack(bool negative, int biased, std::uint64_t significand)
+constexpr soft_extended make_extended(bool negative, int biased, std::uint64_t significand)
 {
-    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), 0};
+    return {significand, extended_top(negative, biased), 0};
 }
 
-// The exceptions an operation can raise, with the x87's bit numbers.
-constexpr unsigned soft_invalid = 0x01, soft_zero_divide = 0x04, soft_overflow = 0x08;
+constexpr extended_parts split_extended(soft_extended x)
+{
+    return extended_fields(x.sign_exponent, x.significand);
+}
+
+constexpr bool soft_negative(soft_extended x)
+{
+    return (x.sign_exponent & extended_sign_bit) != 0;
+}
+
+constexpr int soft_biased(soft_extended x)
+{
+    return x.sign_exponent & extended_exponent_mask;
+}
 
 inline soft_extended soft_add(soft_extended a, soft_extended b, unsigned &raised);
 inline soft_extended soft_sub(soft_extended a, soft_extended b, unsigned &raised);
@@ -74,22 +101,21 @@ using soft_u128 = unsigned __int128;
 // Whether x is normal: not zero, not a denormal, not an infinity, not a not-a-number.
 constexpr bool soft_is_normal(soft_extended x)
 {
-    return static_cast<unsigned>((x.sign_exponent & 0x7fff) - 1) < 0x7ffe;
+    return static_cast<unsigned>(soft_biased(x) - 1) < extended_exponent_mask - 1;
 }
 
 constexpr bool soft_is_zero(soft_extended x)
 {
-    return (x.sign_exponent & 0x7fff) == 0 && x.significand == 0;
+    return soft_biased(x) == 0 && x.significand == 0;
 }
 
-// Rounds m x 2^(biased - 16383 - 127), m having its leading bit at 127, to nearest with ties to
+// Rounds m x 2^(biased - extended_bias - 127), m having its leading bit at 127, to nearest with ties to
 // even at 64 bits, or at the fixed place of the denormals below the normal range. sticky says
 // that a non-zero remainder lies below m. A result beyond the largest finite value is an overflow.
 // The rounding is without a branch: its direction is as good as random from sample to sample.
 soft_extended soft_round_pack_denormal(bool negative, int biased, soft_u128 m, bool sticky);
 inline soft_extended soft_round_pack(bool negative, int biased, soft_u128 m, bool sticky, unsigned &raised)
 {
-    constexpr std::uint64_t top_bit = std::uint64_t(1) << 63;
     if (biased < 1) [[unlikely]]
         return soft_round_pack_denormal(negative, biased, m, sticky);
     std::uint64_t sig = static_cast<std::uint64_t>(m >> 64);
@@ -97,18 +123,18 @@ inline soft_extended soft_round_pack(bool negative, int biased, soft_u128 m, boo
     const std::uint64_t rest = ((low << 1) != 0) | sticky;
     sig += (low >> 63) & (rest | sig) & 1;
     if (sig == 0) [[unlikely]] {
-        sig = top_bit;
+        sig = extended_leading_bit;
         biased++;
     }
-    if (biased >= 0x7fff) [[unlikely]] {
-        raised |= soft_overflow;
-        return soft_pack(negative, 0x7fff, top_bit);
+    if (biased >= extended_exponent_mask) [[unlikely]] {
+        raised |= ex_overflow;
+        return make_extended(negative, extended_exponent_mask, extended_leading_bit);
     }
-    return soft_pack(negative, biased, sig);
+    return make_extended(negative, biased, sig);
 }
 
 // The sum of two finite non-zero values given as sign, exponent and significand, each value
-// being significand x 2^(exponent - 16383 - 63) with exponent at least 1 (a denormal's is 1).
+// being significand x 2^(exponent - extended_bias - 63) with exponent at least 1 (a denormal's is 1).
 inline soft_extended soft_add_core(bool a_negative, int ea, std::uint64_t sa, bool b_negative, int eb,
                                    std::uint64_t sb, unsigned &raised)
 {
@@ -141,21 +167,21 @@ inline soft_extended soft_add_core(bool a_negative, int ea, std::uint64_t sa, bo
 inline soft_extended soft_add(soft_extended a, soft_extended b, unsigned &raised)
 {
     if (soft_is_normal(a) && soft_is_normal(b)) [[likely]]
-        return soft_add_core(a.sign_exponent >> 15, a.sign_exponent & 0x7fff, a.significand,
-                             b.sign_exponent >> 15, b.sign_exponent & 0x7fff, b.significand, raised);
+        return soft_add_core(soft_negative(a), soft_biased(a), a.significand, soft_negative(b), soft_biased(b),
+                             b.significand, raised);
     if (soft_is_zero(b) && soft_is_normal(a))
         return a;
-    return soft_add_general(a, b, b.sign_exponent >> 15, raised);
+    return soft_add_general(a, b, soft_negative(b), raised);
 }
 
 inline soft_extended soft_sub(soft_extended a, soft_extended b, unsigned &raised)
 {
     if (soft_is_normal(a) && soft_is_normal(b)) [[likely]]
-        return soft_add_core(a.sign_exponent >> 15, a.sign_exponent & 0x7fff, a.significand,
-                             !(b.sign_exponent >> 15), b.sign_exponent & 0x7fff, b.significand, raised);
+        return soft_add_core(soft_negative(a), soft_biased(a), a.significand, !soft_negative(b), soft_biased(b),
+                             b.significand, raised);
     if (soft_is_zero(b) && soft_is_normal(a))
         return a;
-    return soft_add_general(a, b, !(b.sign_exponent >> 15), raised);
+    return soft_add_general(a, b, !soft_negative(b), raised);
 }
 
 inline soft_extended soft_mul(soft_extended a, soft_extended b, unsigned &raised)
@@ -166,9 +192,8 @@ inline soft_extended soft_mul(soft_extended a, soft_extended b, unsigned &raised
     // to 127 without a branch.
     const soft_u128 product = soft_u128(a.significand) * b.significand;
     const int below = static_cast<int>(product >> 127) ^ 1;
-    const int biased = (a.sign_exponent & 0x7fff) + (b.sign_exponent & 0x7fff) - 16383 + 1 - below;
-    return soft_round_pack((a.sign_exponent ^ b.sign_exponent) >> 15, biased, product << below, false,
-                           raised);
+    const int biased = soft_biased(a) + soft_biased(b) - extended_bias + 1 - below;
+    return soft_round_pack(soft_negative(a) != soft_negative(b), biased, product << below, false, raised);
 }
 
 inline soft_extended soft_from_int64(std::int64_t i)
@@ -178,7 +203,7 @@ inline soft_extended soft_from_int64(std::int64_t i)
     const bool negative = i < 0;
     const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
     const int shift = std::countl_zero(m);
-    return soft_pack(negative, 16383 + 63 - shift, m << shift);
+    return make_extended(negative, extended_bias + 63 - shift, m << shift);
 }
 
 inline soft_extended soft_from_double(double d, unsigned &raised)
@@ -186,35 +211,31 @@ inline soft_extended soft_from_double(double d, unsigned &raised)
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
     const int biased = static_cast<int>(bits >> 52 & 0x7ff);
     if ((bits << 1) == 0)
-        return {0, static_cast<std::uint16_t>(bits >> 63 ? 0x8000 : 0), 0};
+        return make_extended(bits >> 63, 0, 0);
     if (biased == 0 || biased == 0x7ff) [[unlikely]]
         return soft_from_double_general(d, raised);
-    return {std::uint64_t(1) << 63 | bits << 11,
-            static_cast<std::uint16_t>((bits >> 63 ? 0x8000 : 0) | (biased - 1023 + 16383)), 0};
+    return make_extended(bits >> 63, biased - 1023 + extended_bias, extended_leading_bit | bits << 11);
 }
 
 inline double soft_to_double(soft_extended x, unsigned &raised)
 {
     // The doubles' normal range below its top binade: 53 bits kept, and a carry out of them
     // cannot overflow.
-    const int e = (x.sign_exponent & 0x7fff) - 16383;
+    const int e = soft_biased(x) - extended_bias;
     if (e < -1022 || e > 1022) [[unlikely]]
         return soft_to_double_general(x, raised);
     std::uint64_t kept = x.significand >> 11;
     const std::uint64_t below = x.significand & 0x7ff;
     kept += below > 0x400 || (below == 0x400 && (kept & 1));
     const std::uint64_t biased = static_cast<std::uint64_t>(e + 1023) + (kept >> 53);
-    return std::bit_cast<double>(std::uint64_t(x.sign_exponent >> 15) << 63 | biased << 52 |
+    return std::bit_cast<double>(std::uint64_t(soft_negative(x)) << 63 | biased << 52 |
                                  (kept & ((std::uint64_t(1) << 52) - 1)));
 }
-
-// Ends the run with the fault of the lowest-numbered exception in raised.
-[[noreturn]] void soft_fault(unsigned raised);
 
 inline soft_extended soft_checked(soft_extended r, unsigned raised)
 {
     if (raised != 0) [[unlikely]]
-        soft_fault(raised);
+        report_exceptions(raised);
     return r;
 }
 
@@ -245,7 +266,7 @@ inline soft_extended operator/(soft_extended a, soft_extended b)
 // The sign alone changes, of a not-a-number too, and nothing is raised.
 inline soft_extended operator-(soft_extended a)
 {
-    return soft_extended(a.significand, static_cast<std::uint16_t>(a.sign_exponent ^ 0x8000), 0);
+    return soft_extended(a.significand, static_cast<std::uint16_t>(a.sign_exponent ^ extended_sign_bit), 0);
 }
 inline soft_extended &operator+=(soft_extended &a, soft_extended b)
 {
@@ -269,7 +290,7 @@ inline int soft_checked_compare(soft_extended a, soft_extended b, bool signallin
     unsigned raised = 0;
     int c = soft_compare(a, b, signalling, raised);
     if (raised != 0) [[unlikely]]
-        soft_fault(raised);
+        report_exceptions(raised);
     return c;
 }
 inline bool operator==(soft_extended a, soft_extended b)
@@ -317,12 +338,40 @@ template <> struct std::numeric_limits<soft_extended> {
     static constexpr int radix = 2;
     static constexpr int min_exponent = -16381;
     static constexpr int max_exponent = 16384;
-    static constexpr soft_extended infinity() { return {std::uint64_t(1) << 63, 0x7fff, 0}; }
-    static constexpr soft_extended quiet_NaN() { return {std::uint64_t(3) << 62, 0x7fff, 0}; }
-    static constexpr soft_extended max() { return {~std::uint64_t(0), 0x7ffe, 0}; }
-    static constexpr soft_extended lowest() { return {~std::uint64_t(0), 0xfffe, 0}; }
-    static constexpr soft_extended min() { return {std::uint64_t(1) << 63, 1, 0}; }
-    static constexpr soft_extended denorm_min() { return {1, 0, 0}; }
+    static constexpr soft_extended infinity() { return make_extended(false, extended_exponent_mask, extended_leading_bit); }
+    static constexpr soft_extended quiet_NaN()
+    {
+        return make_extended(false, extended_exponent_mask, extended_leading_bit | extended_quiet_bit);
+    }
+    static constexpr soft_extended max() { return make_extended(false, extended_exponent_mask - 1, ~std::uint64_t(0)); }
+    static constexpr soft_extended lowest() { return make_extended(true, extended_exponent_mask - 1, ~std::uint64_t(0)); }
+    static constexpr soft_extended min() { return make_extended(false, 1, extended_leading_bit); }
+    static constexpr soft_extended denorm_min() { return make_extended(false, 0, 1); }
 };
+
+
+// The run's two conversions, as the x87 form has them: a fault ends the run at the conversion.
+inline double round_real(extended x)
+{
+    unsigned raised = 0;
+    const double r = soft_to_double(x, raised);
+    if (raised != 0) [[unlikely]]
+        report_exceptions(raised);
+    return r;
+}
+
+inline std::int16_t trunc_count(extended x)
+{
+    unsigned raised = 0;
+    const std::int64_t i = soft_trunc_int64(x, raised);
+    if (raised != 0) [[unlikely]]
+        report_exceptions(raised);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(i)));
+}
+
+// Nothing to set up: every operation is integer arithmetic and raises its faults itself. The
+// hardware's traps stay masked, on x86-64 as on every other processor, so that any double
+// arithmetic of the host gives the same bytes on every software build.
+inline void arithmetic_setup() {}
 
 #endif

@@ -3,8 +3,7 @@
 // infinities, zeros), then one exact path: the operands' significands are combined exactly, or
 // with every lost bit kept as a sticky bit, into a 128-bit integer, which soft_round_pack rounds once
 // to 64 bits at the place the exponent range allows.
-#include "frame.h"
-#include "soft_extended.h"
+#include "soft_form.h"
 
 #include <bit>
 
@@ -13,55 +12,40 @@ namespace {
 using u64 = std::uint64_t;
 using u128 = unsigned __int128;
 
-constexpr u64 top_bit = u64(1) << 63;
-constexpr u64 quiet_bit = u64(1) << 62;
-constexpr int bias = 16383;
-constexpr int max_biased = 0x7fff;
-
-bool sign_of(soft_extended x)
-{
-    return x.sign_exponent >> 15;
-}
-
-int biased_of(soft_extended x)
-{
-    return x.sign_exponent & 0x7fff;
-}
-
 bool is_nan(soft_extended x)
 {
-    return biased_of(x) == max_biased && (x.significand << 1) != 0;
+    return soft_biased(x) == extended_exponent_mask && (x.significand << 1) != 0;
 }
 
 bool is_signalling(soft_extended x)
 {
-    return is_nan(x) && (x.significand & quiet_bit) == 0;
+    return is_nan(x) && (x.significand & extended_quiet_bit) == 0;
 }
 
 bool is_infinite(soft_extended x)
 {
-    return biased_of(x) == max_biased && (x.significand << 1) == 0;
+    return soft_biased(x) == extended_exponent_mask && (x.significand << 1) == 0;
 }
 
 // The result of an invalid operation: the negative quiet not-a-number with only the quiet bit.
 soft_extended indefinite()
 {
-    return soft_pack(true, max_biased, top_bit | quiet_bit);
+    return make_extended(true, extended_exponent_mask, extended_leading_bit | extended_quiet_bit);
 }
 
 soft_extended infinity(bool negative)
 {
-    return soft_pack(negative, max_biased, top_bit);
+    return make_extended(negative, extended_exponent_mask, extended_leading_bit);
 }
 
 soft_extended zero(bool negative)
 {
-    return soft_pack(negative, 0, 0);
+    return make_extended(negative, 0, 0);
 }
 
 soft_extended quieted(soft_extended x)
 {
-    return {x.significand | quiet_bit, x.sign_exponent, 0};
+    return {x.significand | extended_quiet_bit, x.sign_exponent, 0};
 }
 
 // The not-a-number an operation with at least one not-a-number operand gives, as the x87 picks
@@ -71,7 +55,7 @@ soft_extended nan_result(soft_extended a, soft_extended b, unsigned &raised)
 {
     const bool a_nan = is_nan(a), b_nan = is_nan(b);
     if (is_signalling(a) || is_signalling(b))
-        raised |= soft_invalid;
+        raised |= ex_invalid;
     if (!b_nan)
         return quieted(a);
     if (!a_nan)
@@ -81,11 +65,11 @@ soft_extended nan_result(soft_extended a, soft_extended b, unsigned &raised)
         return quieted(a_quiet ? a : b);
     if (a.significand != b.significand)
         return quieted(a.significand > b.significand ? a : b);
-    return quieted(sign_of(a) ? b : a);
+    return quieted(soft_negative(a) ? b : a);
 }
 
 // A finite non-zero operand as significand and exponent with the leading bit at 63: x equals
-// significand x 2^(exponent - bias - 63). Denormals are normalised, their exponent going below 1.
+// significand x 2^(exponent - extended_bias - 63). Denormals are normalised, their exponent going below 1.
 struct unpacked {
     u64 significand;
     int exponent;
@@ -93,7 +77,7 @@ struct unpacked {
 
 unpacked unpack(soft_extended x)
 {
-    const int biased = biased_of(x);
+    const int biased = soft_biased(x);
     if (biased != 0)
         return {x.significand, biased};
     const int shift = std::countl_zero(x.significand);
@@ -106,22 +90,22 @@ soft_extended add_finite(soft_extended a, bool a_negative, soft_extended b, bool
     if (soft_is_zero(a) && soft_is_zero(b))
         return zero(a_negative && b_negative);
     if (soft_is_zero(b))
-        return soft_pack(a_negative, biased_of(a), a.significand);
+        return make_extended(a_negative, soft_biased(a), a.significand);
     if (soft_is_zero(a))
-        return soft_pack(b_negative, biased_of(b), b.significand);
+        return make_extended(b_negative, soft_biased(b), b.significand);
 
-    return soft_add_core(a_negative, biased_of(a) > 0 ? biased_of(a) : 1, a.significand, b_negative,
-                         biased_of(b) > 0 ? biased_of(b) : 1, b.significand, raised);
+    return soft_add_core(a_negative, soft_biased(a) > 0 ? soft_biased(a) : 1, a.significand, b_negative,
+                         soft_biased(b) > 0 ? soft_biased(b) : 1, b.significand, raised);
 }
 
 soft_extended add_signed(soft_extended a, soft_extended b, bool b_negative, unsigned &raised)
 {
     if (is_nan(a) || is_nan(b))
         return nan_result(a, b, raised);
-    const bool a_negative = sign_of(a);
+    const bool a_negative = soft_negative(a);
     if (is_infinite(a) || is_infinite(b)) {
         if (is_infinite(a) && is_infinite(b) && a_negative != b_negative) {
-            raised |= soft_invalid;
+            raised |= ex_invalid;
             return indefinite();
         }
         return is_infinite(a) ? infinity(a_negative) : infinity(b_negative);
@@ -147,7 +131,7 @@ soft_extended soft_round_pack_denormal(bool negative, int biased, u128 m, bool s
     if (round && (rest || (sig & 1)))
         sig++;
     // A denormal rounded up to the least normal carries into the leading bit: exponent 1.
-    return soft_pack(negative, (sig & top_bit) ? 1 : 0, sig);
+    return make_extended(negative, (sig & extended_leading_bit) ? 1 : 0, sig);
 }
 
 soft_extended soft_add_general(soft_extended a, soft_extended b, bool b_negative, unsigned &raised)
@@ -159,10 +143,10 @@ soft_extended soft_mul_general(soft_extended a, soft_extended b, unsigned &raise
 {
     if (is_nan(a) || is_nan(b))
         return nan_result(a, b, raised);
-    const bool negative = sign_of(a) != sign_of(b);
+    const bool negative = soft_negative(a) != soft_negative(b);
     if (is_infinite(a) || is_infinite(b)) {
         if (soft_is_zero(a) || soft_is_zero(b)) {
-            raised |= soft_invalid;
+            raised |= ex_invalid;
             return indefinite();
         }
         return infinity(negative);
@@ -171,7 +155,7 @@ soft_extended soft_mul_general(soft_extended a, soft_extended b, unsigned &raise
         return zero(negative);
     const unpacked x = unpack(a), y = unpack(b);
     u128 m = u128(x.significand) * y.significand; // leading bit at 126 or 127
-    int biased = x.exponent + y.exponent - bias + 1;
+    int biased = x.exponent + y.exponent - extended_bias + 1;
     if ((m >> 127) == 0) {
         m <<= 1;
         biased--;
@@ -183,10 +167,10 @@ soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
 {
     if (is_nan(a) || is_nan(b))
         return nan_result(a, b, raised);
-    const bool negative = sign_of(a) != sign_of(b);
+    const bool negative = soft_negative(a) != soft_negative(b);
     if (is_infinite(a)) {
         if (is_infinite(b)) {
-            raised |= soft_invalid;
+            raised |= ex_invalid;
             return indefinite();
         }
         return infinity(negative);
@@ -195,10 +179,10 @@ soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
         return zero(negative);
     if (soft_is_zero(b)) {
         if (soft_is_zero(a)) {
-            raised |= soft_invalid;
+            raised |= ex_invalid;
             return indefinite();
         }
-        raised |= soft_zero_divide;
+        raised |= ex_zero_divide;
         return infinity(negative);
     }
     if (soft_is_zero(a))
@@ -215,12 +199,12 @@ soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
     // the round bit and a sticky bit; a half, the round bit alone; below, a sticky bit.
     u64 low = 0;
     if (r > y.significand - r)
-        low = top_bit | 1;
+        low = extended_leading_bit | 1;
     else if (r == y.significand - r)
-        low = top_bit;
+        low = extended_leading_bit;
     else if (r != 0)
         low = 1;
-    const int biased = x.exponent - y.exponent + bias - (smaller ? 1 : 0);
+    const int biased = x.exponent - y.exponent + extended_bias - (smaller ? 1 : 0);
     return soft_round_pack(negative, biased, u128(q) << 64 | low, false, raised);
 }
 
@@ -233,9 +217,9 @@ soft_extended soft_from_double_general(double d, unsigned &raised)
     if (biased == 0x7ff) {
         if (fraction == 0)
             return infinity(negative);
-        soft_extended nan = soft_pack(negative, max_biased, top_bit | fraction << 11);
+        soft_extended nan = make_extended(negative, extended_exponent_mask, extended_leading_bit | fraction << 11);
         if ((fraction >> 51) == 0) {
-            raised |= soft_invalid;
+            raised |= ex_invalid;
             nan = quieted(nan);
         }
         return nan;
@@ -244,30 +228,30 @@ soft_extended soft_from_double_general(double d, unsigned &raised)
         if (fraction == 0)
             return zero(negative);
         const int shift = std::countl_zero(fraction);
-        return soft_pack(negative, bias - 1022 - (shift - 11), fraction << shift);
+        return make_extended(negative, extended_bias - 1022 - (shift - 11), fraction << shift);
     }
-    return soft_pack(negative, biased - 1023 + bias, top_bit | fraction << 11);
+    return make_extended(negative, biased - 1023 + extended_bias, extended_leading_bit | fraction << 11);
 }
 
 double soft_to_double_general(soft_extended x, unsigned &raised)
 {
-    const bool negative = sign_of(x);
+    const bool negative = soft_negative(x);
     const u64 sign = u64(negative) << 63;
     if (is_nan(x)) {
         if (is_signalling(x))
-            raised |= soft_invalid;
+            raised |= ex_invalid;
         return std::bit_cast<double>(sign | u64(0x7ff) << 52 | u64(1) << 51 |
                                      (x.significand >> 11 & ((u64(1) << 52) - 1)));
     }
     if (is_infinite(x))
         return std::bit_cast<double>(sign | u64(0x7ff) << 52);
-    if (soft_is_zero(x) || biased_of(x) == 0)
+    if (soft_is_zero(x) || soft_biased(x) == 0)
         return std::bit_cast<double>(sign); // extended denormals lie far below half the least double
 
     // The value is significand x 2^(e - 63); a double keeps 53 bits from e = -1022 on, fewer below.
-    const int e = biased_of(x) - bias;
+    const int e = soft_biased(x) - extended_bias;
     if (e > 1023) {
-        raised |= soft_overflow;
+        raised |= ex_overflow;
         return std::bit_cast<double>(sign | u64(0x7ff) << 52);
     }
     const int shift = e >= -1022 ? 11 : 11 + (-1022 - e);
@@ -287,7 +271,7 @@ double soft_to_double_general(soft_extended x, unsigned &raised)
         biased++;
     }
     if (biased >= 0x7ff) {
-        raised |= soft_overflow;
+        raised |= ex_overflow;
         return std::bit_cast<double>(sign | u64(0x7ff) << 52);
     }
     return std::bit_cast<double>(sign | u64(biased) << 52 | (kept & ((u64(1) << 52) - 1)));
@@ -296,18 +280,18 @@ double soft_to_double_general(soft_extended x, unsigned &raised)
 std::int64_t soft_trunc_int64(soft_extended x, unsigned &raised)
 {
     constexpr std::int64_t indefinite_integer = std::int64_t(-0x7fffffffffffffff) - 1;
-    if (biased_of(x) == max_biased) {
-        raised |= soft_invalid;
+    if (soft_biased(x) == extended_exponent_mask) {
+        raised |= ex_invalid;
         return indefinite_integer;
     }
-    const int e = biased_of(x) - bias;
+    const int e = soft_biased(x) - extended_bias;
     if (e < 0)
         return 0;
-    const bool negative = sign_of(x);
+    const bool negative = soft_negative(x);
     if (e >= 63) {
         // Only -2^63 itself fits; from 2^63 on there is no fraction to cut.
-        if (!(e == 63 && negative && x.significand == top_bit))
-            raised |= soft_invalid;
+        if (!(e == 63 && negative && x.significand == extended_leading_bit))
+            raised |= ex_invalid;
         return indefinite_integer;
     }
     const u64 magnitude = x.significand >> (63 - e);
@@ -318,16 +302,16 @@ int soft_compare(soft_extended a, soft_extended b, bool signalling, unsigned &ra
 {
     if (is_nan(a) || is_nan(b)) {
         if (signalling || is_signalling(a) || is_signalling(b))
-            raised |= soft_invalid;
+            raised |= ex_invalid;
         return 2;
     }
     if (soft_is_zero(a) && soft_is_zero(b))
         return 0;
-    const bool a_negative = sign_of(a), b_negative = sign_of(b);
+    const bool a_negative = soft_negative(a), b_negative = soft_negative(b);
     if (a_negative != b_negative)
         return a_negative ? -1 : 1;
     // Same sign: the magnitudes order as (exponent, significand), infinities included.
-    const int ea = biased_of(a), eb = biased_of(b);
+    const int ea = soft_biased(a), eb = soft_biased(b);
     int c = 0;
     if (ea != eb)
         c = ea < eb ? -1 : 1;
@@ -335,16 +319,3 @@ int soft_compare(soft_extended a, soft_extended b, bool signalling, unsigned &ra
         c = a.significand < b.significand ? -1 : 1;
     return a_negative ? -c : c;
 }
-
-#if defined(__x86_64__)
-soft_extended::soft_extended(long double x)
-{
-    const extended_parts p = x87_split(x);
-    *this = soft_pack(p.negative, p.biased_exponent, p.significand);
-}
-
-soft_extended::operator long double() const
-{
-    return x87_make(sign_exponent >> 15, sign_exponent & 0x7fff, significand);
-}
-#endif
