@@ -228,7 +228,7 @@ void close_fails()
 TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
 {
     if (windows_programs())
-        GTEST_SKIP() << "the filter binds Wine's close(2), not the Windows program's CloseHandle";
+        GTEST_SKIP() << "a Windows program leaves standard output to its end: no close can fail";
     const std::string quota = "write error on standard output: Disk quota exceeded\n";
     struct {
         const char *tool;
@@ -388,6 +388,9 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // Windows has neither signals nor a file-size limit: under Wine they reach Wine.
+        if (windows_programs() && (c.sent != 0 || c.prepare == stderr_file_size_limit))
+            continue;
         if (c.sent == 0) {
             const run_result r = run_tool(fault.tool, fault.args, sink::pipe, c.prepare);
             EXPECT_EQ(r.signal, c.signal);
