@@ -120,7 +120,9 @@ std::string tool_path(const std::string &tool)
     return build + "/" + tool + "/" + tool + suffix;
 }
 
-run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
+namespace {
+
+run_result run_once(const std::string &tool, const std::vector<std::string> &args, sink where,
                     void (*prepare)())
 {
     const std::string path = tool_path(tool);
@@ -205,6 +207,19 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
     unlink(err_name);
     unlink(out_name);
     return result;
+}
+
+} // namespace
+
+// Wine now and then ends a run with status 1 having written nothing at all, which no program of
+// the toolkit does (a failed write says so on standard error): such a run is started again once.
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
+                    void (*prepare)())
+{
+    run_result r = run_once(tool, args, where, prepare);
+    if (windows_programs() && r.status == 1 && r.out.empty() && r.err.empty())
+        r = run_once(tool, args, where, prepare);
+    return r;
 }
 
 std::string redirected(const std::string &shown, int status)
