@@ -26,8 +26,8 @@ need() {
 need hyperfine
 need mawk
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRAND_TESTS=OFF -DVELTRAND_BENCH=ON >/dev/null
-cmake --build "$build" -j8 >/dev/null
+(cd "$root" && cmake --preset bench -B "$build" >/dev/null)
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 work=$build/bench-run
 rm -rf "$work"
@@ -166,7 +166,7 @@ END {
     }
     k = "cyclix 0 1 32767 file"
     split(rounds[k], r, " ")
-    check(sprintf("cyclix 0 1 32767 to a file %.2fx its 512-byte floor (at most 1.8x; rounds %.2f to %.2f, middle %.2f)", tool[k] / floor[k], r[1], r[3], r[2]), tool[k] / floor[k] <= 1.8)
+    check(sprintf("cyclix 0 1 32767 to a file %.2fx its 512-byte floor (at most 1.4x; rounds %.2f to %.2f, middle %.2f)", tool[k] / floor[k], r[1], r[3], r[2]), tool[k] / floor[k] <= 1.4)
     check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than the straightforward version (at least 2x)", plain[k] / tool[k]), plain[k] / tool[k] >= 2)
     check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than mawk (more than 1x)", mawk[k] / tool[k]), mawk[k] > tool[k])
 }
@@ -185,5 +185,5 @@ echo "micro-benchmarks (ns a call):"
 END {
     # The whole per-value path of the writer, the 512-byte writes to /dev/null included.
     printf "\n  %s  write_value below 1000 %.1f ns a value (at most 30 ns)\n", w <= 30 ? "met   " : "MISSED", w
-    printf "  %s  sine %.1f ns, cosine %.1f ns a call (at most 30 ns; the library sine %.1f ns, %.2fx slower)\n", s <= 30 && c <= 30 ? "met   " : "MISSED", s, c, lib, lib / s
+    printf "  %s  sine %.1f ns, cosine %.1f ns a call (at most 20 ns; the library sine %.1f ns, %.2fx slower)\n", s <= 20 && c <= 20 ? "met   " : "MISSED", s, c, lib, lib / s
 }'

@@ -17,9 +17,8 @@ command -v hyperfine >/dev/null || { echo "soft.sh: hyperfine is missing (apt-ge
 for form in x87 soft; do
     soft=OFF
     [ "$form" = soft ] && soft=ON
-    cmake -S "$root" -B "$build/$form" -DCMAKE_BUILD_TYPE=Release -DVELTRAND_TESTS=OFF \
-        -DVELTRAND_SOFT_EXTENDED=$soft >/dev/null
-    cmake --build "$build/$form" -j4 --target cyclix pulsix rampix noisix >/dev/null
+    (cd "$root" && cmake --preset bench -B "$build/$form" -DVELTRAND_SOFT_EXTENDED=$soft >/dev/null)
+    cmake --build "$build/$form" -j "${JOBS:-$(nproc)}" --target cyclix pulsix rampix noisix >/dev/null
 done
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/x87/CMakeCache.txt")
 work=$build/run

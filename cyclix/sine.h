@@ -22,11 +22,11 @@ struct sine_value {
     int exponent;
     std::uint64_t error;
 };
-// The quick way (within 2^-78) and the exact way (within 2^-121), for |x| < 8.
+// The quick way (within 2^-79 for 1/512 ≤ |x| < 8, as the exact way below 2^-60, and an error
+// of 2^64 − 1 between) and the exact way (within 2^-121, for |x| < 8).
 sine_value sine_quick(real x, bool cosine);
 sine_value sine_exact(real x, bool cosine);
 // Whether every value within the error rounds to the same extended real as v.
 bool rounding_decided(const sine_value &v);
-extended round_to_extended(const sine_value &v);
 
 #endif

@@ -27,19 +27,6 @@
 
 namespace {
 
-void block_sigfpe()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGFPE);
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-}
-
-void ignore_sigfpe()
-{
-    signal(SIGFPE, SIG_IGN);
-}
-
 // The faults of each tool, run from a parent that blocked or ignored SIGFPE: both survive the
 // exec, and neither may change how a fault ends the run.
 TEST(Caller, FaultsEndTheRunWithTheFaultLinesWhateverTheInheritedSigfpe)
@@ -56,80 +43,19 @@ TEST(Caller, FaultsEndTheRunWithTheFaultLinesWhateverTheInheritedSigfpe)
         {"noisix", {"+INF", "+INF", "9", "1"}, "Domain", 0},
         {"fault_probe", {"29", "divide"}, "Divide by 0", 512},
     };
+    run_options blocked, ignored;
+    blocked.blocked = {SIGFPE};
+    ignored.ignored = {SIGFPE};
     for (const auto &c : cases) {
-        for (void (*prepare)() : {block_sigfpe, ignore_sigfpe}) {
-            SCOPED_TRACE(std::string(c.tool) + (prepare == block_sigfpe ? " blocked" : " ignored"));
-            const run_result r = run_tool(c.tool, c.args, sink::pipe, prepare);
+        for (const run_options &how : {blocked, ignored}) {
+            SCOPED_TRACE(std::string(c.tool) + (how.blocked.empty() ? " ignored" : " blocked"));
+            const run_result r = run_tool(c.tool, c.args, how);
             EXPECT_EQ(r.signal, 0);
             EXPECT_EQ(r.status, 3);
             EXPECT_EQ(r.err, fault_text(c.word));
             EXPECT_EQ(r.out.size(), c.kept);
         }
     }
-}
-
-struct table {
-    const char *tool;
-    std::vector<std::string> args;
-};
-
-const table largest[] = {
-    {"cyclix", {"0", "1", "32767"}},
-    {"pulsix", {"1", "-1", "32767", "32767", "0"}},
-    {"rampix", {"1", "100", "100", "32767"}},
-    {"noisix", {"0", "1", "32767", "1"}},
-};
-
-std::string read_all(int fd)
-{
-    std::string text;
-    char buf[65536];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
-        if (n > 0)
-            text.append(buf, static_cast<std::size_t>(n));
-        else if (errno != EINTR)
-            break;
-    }
-    return text;
-}
-
-// Starts the table on a pipe that nobody reads, waits until the pipe is full (the tool is then
-// stuck in the middle of its table), sends SIGFPE the given way and takes what arrived.
-run_result sent_sigfpe(const table &t, int (*send)(pid_t))
-{
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
-        ADD_FAILURE() << "cannot make pipes";
-    const std::string path = tool_path(t.tool);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const rlimit no_core{0, 0}; // SIGFPE's default action dumps core
-        setrlimit(RLIMIT_CORE, &no_core);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        for (int fd : {out[0], out[1], err[0], err[1]})
-            close(fd);
-        std::vector<char *> argv{const_cast<char *>(path.c_str())};
-        for (const std::string &a : t.args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    const int capacity = fcntl(out[0], F_GETPIPE_SZ);
-    for (int queued = 0; queued < capacity; usleep(1000))
-        ioctl(out[0], FIONREAD, &queued);
-    EXPECT_EQ(send(pid), 0);
-
-    run_result r;
-    r.out = read_all(out[0]);
-    r.err = read_all(err[0]);
-    close(out[0]);
-    close(err[0]);
-    wait_for(pid, r.status, r.signal);
-    return r;
 }
 
 int send_by_kill(pid_t pid)
@@ -142,17 +68,34 @@ int send_by_sigqueue(pid_t pid)
     return sigqueue(pid, SIGFPE, sigval{});
 }
 
+// Waits until the pipe that nobody reads yet is full (the tool is then stuck in the middle of
+// its table) and sends SIGFPE the given way; the run then takes what arrived.
+template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
+{
+    const int capacity = fcntl(read_fd, F_GETPIPE_SZ);
+    for (int queued = 0; queued < capacity; usleep(1000))
+        ioctl(read_fd, FIONREAD, &queued);
+    EXPECT_EQ(send(pid), 0);
+}
+
 // A SIGFPE that no operation raised is no fault: the run ends by the signal as its default
 // action would, with nothing on standard error, keeping the whole blocks already written.
 TEST(Caller, SigfpeSentByAnotherProcessEndsTheRunByTheSignal)
 {
     if (emulator() != nullptr)
         GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
+    struct {
+        const char *name;
+        void (*send)(pid_t, int);
+    } senders[] = {{"kill", send_when_stuck<send_by_kill>}, {"sigqueue", send_when_stuck<send_by_sigqueue>}};
     for (const table &t : largest) {
-        const std::string whole = run_tool(t.tool, t.args, sink::pipe).out;
-        for (int (*send)(pid_t) : {send_by_kill, send_by_sigqueue}) {
-            SCOPED_TRACE(std::string(t.tool) + (send == send_by_kill ? " kill" : " sigqueue"));
-            const run_result r = sent_sigfpe(t, send);
+        const std::string whole = run_tool(t.tool, t.args).out;
+        for (const auto &sender : senders) {
+            SCOPED_TRACE(std::string(t.tool) + " " + sender.name);
+            run_options how;
+            how.meanwhile = sender.send;
+            how.limits = {{RLIMIT_CORE, 0}}; // SIGFPE's default action dumps core
+            const run_result r = run_tool(t.tool, t.args, how);
             EXPECT_EQ(r.signal, SIGFPE);
             EXPECT_EQ(r.err, "");
             EXPECT_GT(r.out.size(), 0u);
@@ -163,42 +106,28 @@ TEST(Caller, SigfpeSentByAnotherProcessEndsTheRunByTheSignal)
     }
 }
 
-// A file-size limit of 4096 bytes, with SIGXFSZ at its default action or ignored.
-void limit_file_size()
-{
-    const rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-void limit_file_size_default()
-{
-    limit_file_size();
-    signal(SIGXFSZ, SIG_DFL);
-}
-
-void limit_file_size_ignored()
-{
-    limit_file_size();
-    signal(SIGXFSZ, SIG_IGN);
-}
-
 // At the limit the run ends quietly by SIGXFSZ, as at a reader gone by SIGPIPE; a caller that
 // ignores the signal gets the write error. The file keeps the whole blocks up to the limit.
 TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
 {
     if (windows_programs())
         GTEST_SKIP() << "a file-size limit binds Wine, not a Windows program, which has none";
+    run_options limited;
+    limited.where = sink::file;
+    limited.limits = {{RLIMIT_FSIZE, 4096}};
+    run_options ignored = limited;
+    ignored.ignored = {SIGXFSZ};
     for (const table &t : largest) {
         SCOPED_TRACE(t.tool);
-        const std::string whole = run_tool(t.tool, t.args, sink::pipe).out;
-        const run_result quiet = run_tool(t.tool, t.args, sink::file, limit_file_size_default);
+        const std::string whole = run_tool(t.tool, t.args).out;
+        const run_result quiet = run_tool(t.tool, t.args, limited);
         EXPECT_EQ(quiet.signal, SIGXFSZ);
         EXPECT_EQ(quiet.err, "");
         EXPECT_EQ(quiet.out, whole.substr(0, 4096));
-        const run_result ignored = run_tool(t.tool, t.args, sink::file, limit_file_size_ignored);
-        EXPECT_EQ(ignored.status, 1);
-        EXPECT_EQ(ignored.err, std::string(t.tool) + ": write error on standard output: File too large\n");
-        EXPECT_EQ(ignored.out, whole.substr(0, 4096));
+        const run_result written = run_tool(t.tool, t.args, ignored);
+        EXPECT_EQ(written.status, 1);
+        EXPECT_EQ(written.err, write_error(t.tool, "File too large"));
+        EXPECT_EQ(written.out, whole.substr(0, 4096));
     }
 }
 

@@ -74,10 +74,7 @@ const tool_case cases[] = {
     {{"1", "INF", "2"}, {"0.000000000000000", "-0.000000000000000"}, 0, nullptr},
 };
 
-TEST(Cyclix, ArgumentVectorsGiveExactOutputInEverySink)
-{
-    expect_cases("cyclix", cases);
-}
+TOOL_CASES(Cyclix, "cyclix", cases)
 
 // The largest table: every sample is written, the 512-byte blocks add up to the whole
 // output, and the run is the same in a file and on a terminal.
@@ -93,10 +90,46 @@ TEST(Cyclix, LargestTableIsWholeAndTheSameInEverySink)
     EXPECT_EQ(file.out, pipe.out);
 }
 
+// Every rounding of a sample in its place: one line for each step that another order or
+// precision would change. Each was found by computing the other order beside the tool's.
+const line_case order_cases[] = {
+    // π rounded to a double before it is doubled (π kept in extended gives ...438).
+    {{"0", "1", "3"}, 2, "0.866025403784439"},
+    // (2π·n)/D, the product first (2π·(n/D) gives ...901).
+    {{"0", "1", "224"}, 140, "-0.686996926034902"},
+    // (2π·n)/D, not (2π/D)·n (...529).
+    {{"0", "1", "672"}, 394, "-0.508075345246530"},
+    // The angle's steps in extended (in doubles: ...155).
+    {{"1", "1", "13"}, 12, "0.568064746731156"},
+    // The cosine kept in extended through the product with A (rounded first: ...998).
+    {{"1", "7", "3"}, 2, "-3.499999999999999"},
+    // A rounded to a double as it is read (kept in extended: ...784).
+    {{"1", "1000.1", "3"}, 2, "-500.049999999999841"},
+};
+const bool order_cases_listed = list_cases("cyclix", order_cases);
+
+TEST(Cyclix, EachRoundingOfASampleInItsPlace)
+{
+    expect_lines("cyclix", order_cases);
+}
+
+// The same arguments give the same bytes, run after run and sink after sink; the tables are
+// whole and differ from each other, so that equal outputs are not equally empty.
 TEST(Cyclix, SameArgumentsSameBytes)
 {
-    EXPECT_EQ(run_tool("cyclix", {"1", "3.25", "1000"}, sink::file).out,
-              run_tool("cyclix", {"1", "3.25", "1000"}, sink::file).out);
+    const std::vector<std::vector<std::string>> runs = {
+        {"1", "3.25", "1000"}, {"0", "-7.5", "999"}, {"0", "1e400", "300"}, {"1", "+NAN", "10"}};
+    std::vector<std::string> first;
+    for (const auto &args : runs)
+        first.push_back(run_tool("cyclix", args, sink::file).out);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(::testing::PrintToString(runs[i]));
+        EXPECT_EQ(count_lines(first[i]), std::stol(runs[i][2]));
+        for (std::size_t j = i + 1; j < runs.size(); ++j)
+            EXPECT_NE(first[i], first[j]);
+        for (sink where : {sink::file, sink::pipe, sink::terminal})
+            EXPECT_TRUE(run_tool("cyclix", runs[i], where).out == first[i]) << sink_name(where);
+    }
 }
 
 } // namespace

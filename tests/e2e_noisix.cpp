@@ -60,11 +60,6 @@ std::vector<std::string> negated(const std::vector<std::string> &each)
     return out;
 }
 
-std::vector<std::string> repeat(const std::string &line, int n)
-{
-    return std::vector<std::string>(static_cast<std::size_t>(n), line);
-}
-
 const tool_case cases[] = {
     {{}, usage, 0, nullptr},
     {{"0", "1", "3"}, usage, 0, nullptr},
@@ -80,34 +75,34 @@ const tool_case cases[] = {
     {{"0", "1", "65536", "1"}, {}, 0, nullptr},
     {{"0", "1", "abc", "1"}, {}, 0, nullptr},
     // The fixed state 0, reached at once from the multiples of the modulus: every line is m − R.
-    {{"0", "1", "2", "0"}, repeat("-1.000000000000000", 2), 0, nullptr},
-    {{"0", "1", "2", "x"}, repeat("-1.000000000000000", 2), 0, nullptr},
-    {{"0", "1", "2", "2147483647"}, repeat("-1.000000000000000", 2), 0, nullptr},
-    {{"0", "1", "2", "-2147483647"}, repeat("-1.000000000000000", 2), 0, nullptr},
-    {{"0", "1", "2", "-2147483649"}, repeat("-1.000000000000000", 2), 0, nullptr},
-    {{"5", "-2", "2", "0"}, repeat(" 7.000000000000000", 2), 0, nullptr},
+    {{"0", "1", "2", "0"}, repeat(2, "-1.000000000000000"), 0, nullptr},
+    {{"0", "1", "2", "x"}, repeat(2, "-1.000000000000000"), 0, nullptr},
+    {{"0", "1", "2", "2147483647"}, repeat(2, "-1.000000000000000"), 0, nullptr},
+    {{"0", "1", "2", "-2147483647"}, repeat(2, "-1.000000000000000"), 0, nullptr},
+    {{"0", "1", "2", "-2147483649"}, repeat(2, "-1.000000000000000"), 0, nullptr},
+    {{"5", "-2", "2", "0"}, repeat(2, " 7.000000000000000"), 0, nullptr},
     // R = 0 gives m, with the zero's sign decided by the sign of u − 0.5.
-    {{"3.5", "0", "3", "1"}, repeat(" 3.500000000000000", 3), 0, nullptr},
+    {{"3.5", "0", "3", "1"}, repeat(3, " 3.500000000000000"), 0, nullptr},
     {{"-0", "0", "3", "1"}, {"-0.000000000000000", "-0.000000000000000", " 0.000000000000000"}, 0, nullptr},
     // Infinities: an infinite R gives the sign of (u − 0.5)·R; an infinite m wins over a finite
     // term; opposite infinities meet at the first draw on the other side of one half.
     {{"0", "+INF", "5", "1"}, {"-INF", "-INF", " +INF", "-INF", " +INF"}, 0, nullptr},
     {{"7", "-INF", "5", "1"}, {" +INF", " +INF", "-INF", " +INF", "-INF"}, 0, nullptr},
-    {{"0", "+INF", "2", "0"}, repeat("-INF", 2), 0, nullptr},
-    {{"+INF", "5", "3", "1"}, repeat(" +INF", 3), 0, nullptr},
-    {{"-INF", "1e308", "3", "1"}, repeat("-INF", 3), 0, nullptr},
-    {{"+INF", "0", "2", "1"}, repeat(" +INF", 2), 0, nullptr},
-    {{"+INF", "-INF", "5", "1"}, repeat(" +INF", 2), 3, "Domain"},
-    {{"-INF", "+INF", "5", "1"}, repeat("-INF", 2), 3, "Domain"},
+    {{"0", "+INF", "2", "0"}, repeat(2, "-INF"), 0, nullptr},
+    {{"+INF", "5", "3", "1"}, repeat(3, " +INF"), 0, nullptr},
+    {{"-INF", "1e308", "3", "1"}, repeat(3, "-INF"), 0, nullptr},
+    {{"+INF", "0", "2", "1"}, repeat(2, " +INF"), 0, nullptr},
+    {{"+INF", "-INF", "5", "1"}, repeat(2, " +INF"), 3, "Domain"},
+    {{"-INF", "+INF", "5", "1"}, repeat(2, "-INF"), 3, "Domain"},
     {{"+INF", "+INF", "5", "1"}, {}, 3, "Domain"},
     {{"+INF", "+INF", "5", "282475249"}, {" +INF"}, 3, "Domain"},
     {{"-INF", "-INF", "5", "1"}, {}, 3, "Domain"},
     {{"+INF", "+INF", "2", "0"}, {}, 3, "Domain"},
-    {{"+INF", "-INF", "2", "1"}, repeat(" +INF", 2), 0, nullptr},
+    {{"+INF", "-INF", "2", "1"}, repeat(2, " +INF"), 0, nullptr},
     // Not-a-number passes through quietly, even against an infinity.
-    {{"+NAN", "1", "2", "1"}, repeat(" +NAN", 2), 0, nullptr},
-    {{"0", "-NAN", "2", "1"}, repeat("-NAN", 2), 0, nullptr},
-    {{"+NAN", "+INF", "2", "1"}, repeat(" +NAN", 2), 0, nullptr},
+    {{"+NAN", "1", "2", "1"}, repeat(2, " +NAN"), 0, nullptr},
+    {{"0", "-NAN", "2", "1"}, repeat(2, "-NAN"), 0, nullptr},
+    {{"+NAN", "+INF", "2", "1"}, repeat(2, " +NAN"), 0, nullptr},
     // Beyond the largest double at the rounding of the sum. 1e308 reads rounded toward zero.
     // State 1930258304 is the last that stays finite with m = R = 1e308, 1930258305 the first
     // that does not; seeds 63362567 and 1471039567 step to them.
@@ -119,10 +114,7 @@ const tool_case cases[] = {
     {{"1e308", "1e308", "1", "1471039567"}, {}, 3, "Overflow"},
 };
 
-TEST(Noisix, ArgumentVectorsGiveExactOutputInEverySink)
-{
-    expect_cases("noisix", cases);
-}
+TOOL_CASES(Noisix, "noisix", cases)
 
 std::vector<std::string> block_of(const std::vector<std::string> &args)
 {
@@ -184,23 +176,15 @@ TEST(Noisix, BlocksFollowTheRecurrenceComputedHere)
 
 // Lines whose last digit holds only when the draw stays unrounded and steps 2 to 5 stay in
 // extended precision.
+const line_case last_digit_cases[] = {
+    {{"0", "1", "24", "1"}, 24, " 0.860872989455644"},
+    {{"10", "5", "14", "1"}, 14, " 5.345721105274614"},
+};
+const bool last_digit_cases_listed = list_cases("noisix", last_digit_cases);
+
 TEST(Noisix, LastDigitNeedsTheExtendedDraw)
 {
-    struct line_case {
-        std::vector<std::string> args;
-        std::size_t line;
-        const char *text;
-    };
-    const line_case line_cases[] = {
-        {{"0", "1", "24", "1"}, 24, " 0.860872989455644"},
-        {{"10", "5", "14", "1"}, 14, " 5.345721105274614"},
-    };
-    for (const line_case &c : line_cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.args));
-        const std::vector<std::string> got = block_of(c.args);
-        ASSERT_EQ(got.size(), c.line);
-        EXPECT_EQ(got[c.line - 1], c.text);
-    }
+    expect_lines("noisix", last_digit_cases);
 }
 
 // The largest block: every line is written, a shorter block is its beginning, the last line is

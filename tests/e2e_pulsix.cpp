@@ -20,11 +20,6 @@ text_lines joined(std::initializer_list<text_lines> parts)
     return all;
 }
 
-text_lines times(int n, const std::string &line)
-{
-    return text_lines(static_cast<std::size_t>(n), line);
-}
-
 const text_lines usage = {
     "",
     "Square Wavetable",
@@ -58,17 +53,17 @@ const tool_case cases[] = {
     // The shape t: mid level, none, halfway, swapped, beyond the plateaus.
     {{"1", "-1", "4", "8", "0"}, mid8, 0, nullptr},
     {{"1", "-1", "4", "8", "x"}, mid8, 0, nullptr},
-    {{"1", "-1", "4", "8", "1"}, joined({times(4, one), times(4, minus_one)}), 0, nullptr},
+    {{"1", "-1", "4", "8", "1"}, joined({repeat(4, one), repeat(4, minus_one)}), 0, nullptr},
     {{"1", "-1", "4", "8", "0.5"}, half8, 0, nullptr},
-    {{"1", "-1", "4", "8", "-1"}, joined({{minus_one}, times(4, one), times(3, minus_one)}), 0, nullptr},
+    {{"1", "-1", "4", "8", "-1"}, joined({{minus_one}, repeat(4, one), repeat(3, minus_one)}), 0, nullptr},
     {{"1", "-1", "4", "8", "3"},
      {"3.000000000000000", one, one, one, "-3.000000000000000", minus_one, minus_one, minus_one}, 0, nullptr},
 
     // The line count by D1 and D: the two transition samples are always written.
     {{"5", "1", "1", "4", "0"}, {"3.000000000000000", "3.000000000000000", one, one}, 0, nullptr},
-    {{"1", "0", "5", "3", "1"}, joined({times(5, one), {zero}}), 0, nullptr},
-    {{"1", "0", "0", "4", "1"}, joined({{one}, times(4, zero)}), 0, nullptr},
-    {{"1", "0", "-2", "2", "1"}, joined({{one}, times(4, zero)}), 0, nullptr},
+    {{"1", "0", "5", "3", "1"}, joined({repeat(5, one), {zero}}), 0, nullptr},
+    {{"1", "0", "0", "4", "1"}, joined({{one}, repeat(4, zero)}), 0, nullptr},
+    {{"1", "0", "-2", "2", "1"}, joined({{one}, repeat(4, zero)}), 0, nullptr},
     {{"1", "0", "0", "0", "1"}, {one, zero}, 0, nullptr},
     {{"1", "0", "-3", "-5", "1"}, {one, zero}, 0, nullptr},
     {{"1", "-1", "4", "8.9", "0.5"}, half8, 0, nullptr},
@@ -91,7 +86,7 @@ const tool_case cases[] = {
     // line; at the second, after the first and the A1 plateau were handed to the writer.
     {{"10", "0", "4", "8", "-1e308"}, {}, 3, "Overflow"},
     {{"0", "1e308", "1", "2", "3"}, {minus_1e308}, 3, "Overflow"},
-    {{"0", "1e308", "30", "40", "3"}, joined({{minus_1e308}, times(29, zero)}), 3, "Overflow"},
+    {{"0", "1e308", "30", "40", "3"}, joined({{minus_1e308}, repeat(29, zero)}), 3, "Overflow"},
 
     // Infinite levels or t: invalid operations at the first transition sample...
     {{"+INF", "0", "2", "4", "1"}, {}, 3, "Domain"},
@@ -102,7 +97,7 @@ const tool_case cases[] = {
     {{"+INF", "0", "2", "4", "0.5"}, {}, 3, "Domain"},
     {{"+INF", "-INF", "1", "2", "0"}, {}, 3, "Domain"},
     // ...or at the second, after the A1 plateau: 707 bytes shown, one 512-byte block kept.
-    {{"1", "+INF", "40", "50", "0"}, joined({{"+INF"}, times(39, one)}), 3, "Domain"},
+    {{"1", "+INF", "40", "50", "0"}, joined({{"+INF"}, repeat(39, one)}), 3, "Domain"},
     // ...and the cases that run to the end.
     {{"+INF", "0", "3", "6", "2"}, {"+INF", "+INF", "+INF", "-INF", zero, zero}, 0, nullptr},
     {{"0", "+INF", "2", "4", "3"}, {"-INF", zero, "+INF", "+INF"}, 0, nullptr},
@@ -117,10 +112,7 @@ const tool_case cases[] = {
     {{"1", "+NAN", "2", "4", "0.5"}, {"+NAN", one, "+NAN", "+NAN"}, 0, nullptr},
 };
 
-TEST(Pulsix, ArgumentVectorsGiveExactOutputInEverySink)
-{
-    expect_cases("pulsix", cases);
-}
+TOOL_CASES(Pulsix, "pulsix", cases)
 
 // D1 = 32767: the A2 plateau starts at D1 + 1, which wraps to -32768, so it runs D + 32768
 // samples: 98303 lines in all for D = 32767, 65536 for D = 0.
@@ -129,7 +121,7 @@ TEST(Pulsix, LongestSubPeriodWrapsTheSecondPlateauStart)
     for (int D : {32767, 0}) {
         SCOPED_TRACE(D);
         const std::string expected = lines(joined(
-            {{"0.500000000000000"}, times(32766, one), {"-0.500000000000000"}, times(D + 32768, minus_one)}));
+            {{"0.500000000000000"}, repeat(32766, one), {"-0.500000000000000"}, repeat(D + 32768, minus_one)}));
         run_result r = run_tool("pulsix", {"1", "-1", "32767", std::to_string(D), "0.5"}, sink::file);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");

@@ -54,14 +54,14 @@ const tool_case cases[] = {
       "0.100000000000000"},
      0, nullptr},
     // D1 + D2 = -60000 wraps to E = 5536: every sample is flat.
-    {{"1", "-30000", "-30000", "8"}, text_lines(8, one), 0, nullptr},
+    {{"1", "-30000", "-30000", "8"}, repeat(8, one), 0, nullptr},
     // E = -32768 needs no wrap, but L = 4 + 32768 does: -32764, so the ramp turns negative.
     {{"1", "-16384", "-16384", "4"},
      {"-0.000122085215480", "-0.000091563911610", "-0.000061042607740", "-0.000030521303870"}, 0, nullptr},
     {{"1", "2", "3", "0"}, {}, 0, nullptr},
     {{"1", "2", "3", "-5"}, {}, 0, nullptr},
     {{"1", "2", "3", "40000"}, {}, 0, nullptr},
-    {{"x", "2", "1", "4"}, text_lines(4, zero), 0, nullptr},
+    {{"x", "2", "1", "4"}, repeat(4, zero), 0, nullptr},
     // A negative A: the first rising sample is 0 times A, a negative zero.
     {{"-3", "2", "0", "4"}, {"-0.000000000000000", "-1.500000000000000", "-3.000000000000000", "-1.500000000000000"},
      0, nullptr},
@@ -122,25 +122,27 @@ const tool_case cases[] = {
      3, "Overflow"},
 };
 
-TEST(Rampix, ArgumentVectorsGiveExactOutputInEverySink)
-{
-    expect_cases("rampix", cases);
-}
+TOOL_CASES(Rampix, "rampix", cases)
 
-// Ramp samples are (index·A)/divisor with the product and the quotient in extended and one
-// rounding to a double. For A = 3366.2 and divisor 24, index 13 shows the order: A·(13/24)
-// in extended, or (13·A)/24 in doubles, gives ...333350. Index 24 of the falling ramp is
-// 24·A/24, exactly A, where a product rounded to a double would end in ...999360. Worked out
-// in exact rationals rounded to a 64-bit significand at each step.
-TEST(Rampix, RampSamplesTakeTheProductFirstInExtended)
+// Ramp samples are (index·A)/divisor with A a double, the product and the quotient in
+// extended and one rounding to a double; one line for each step that another order or precision
+// would change, on the rising ramp and on the falling one, whose index counts down from D. Each
+// was found by computing the other order beside the tool's.
+const line_case order_cases[] = {
+    // 13·A/24, not A·(13/24) (...333350).
+    {{"3366.2", "24", "0", "48"}, 14, "1823.358333333333120"},
+    {{"3366.2", "0", "0", "24"}, 12, "1823.358333333333120"},
+    // 41·A/47 with the product unrounded (rounded to a double first, or all in doubles: ...192).
+    {{"0.1", "47", "0", "48"}, 42, "0.087234042553191"},
+    {{"0.1", "0", "0", "47"}, 7, "0.087234042553191"},
+    // A rounded to a double as it is read (kept in extended: ...063).
+    {{"0.1", "63", "0", "64"}, 41, "0.063492063492064"},
+};
+const bool order_cases_listed = list_cases("rampix", order_cases);
+
+TEST(Rampix, EachRoundingOfASampleInItsPlace)
 {
-    run_result r = run_tool("rampix", {"3366.2", "24", "0", "48"}, sink::pipe);
-    ASSERT_EQ(r.status, 0);
-    const text_lines out = split_lines(r.out);
-    ASSERT_EQ(out.size(), 48u);
-    EXPECT_EQ(out[13], "1823.358333333333120");
-    EXPECT_EQ(out[24], "3366.199999999999820");
-    EXPECT_EQ(out[35], "1823.358333333333120");
+    expect_lines("rampix", order_cases);
 }
 
 // D1 = D2 = 30000 in a period of 32767: E wraps to -5536, so no sample is flat, and L wraps

@@ -1,19 +1,259 @@
 // SPDX-License-Identifier: MIT
 #include "run_tool.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
+
+constexpr auto deadline = std::chrono::seconds(120);
+
+// The programs under test: those of this build, or of the build that VELTRAND_TOOL_DIR names
+// (a cross build), started the way that build's file "launch" says. CMake writes the file from
+// the toolchain: a line "launcher" with the command words that run a program of the build (an
+// emulator; none for a native build), a line "suffix" with the programs' file suffix and a line
+// "system" with the system they are for, the words separated by tabs.
+struct launch {
+    std::string dir;
+    std::vector<std::string> launcher;
+    std::string suffix;
+    std::string system;
+};
+
+const launch &build_launch()
+{
+    static const launch how = [] {
+        launch l;
+        const char *dir = std::getenv("VELTRAND_TOOL_DIR");
+        l.dir = dir != nullptr && *dir != '\0' ? dir : VELTRAND_BUILD_DIR;
+        std::FILE *f = std::fopen((l.dir + "/launch").c_str(), "r");
+        if (f == nullptr)
+            throw std::runtime_error("no launch file in " + l.dir);
+        std::string text;
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            text += static_cast<char>(c);
+        std::fclose(f);
+        for (const std::string &line : split_lines(text)) {
+            std::vector<std::string> words;
+            std::size_t start = 0;
+            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+                words.push_back(line.substr(start, tab - start));
+            words.push_back(line.substr(start));
+            if (words[0] == "launcher")
+                l.launcher.assign(words.begin() + 1, words.end());
+            else if (words[0] == "suffix" && words.size() > 1)
+                l.suffix = words[1];
+            else if (words[0] == "system" && words.size() > 1)
+                l.system = words[1];
+        }
+        if (!l.launcher.empty() && l.launcher[0].empty())
+            l.launcher.clear();
+        return l;
+    }();
+    return how;
+}
+
+std::string read_file(const char *path)
+{
+    int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return {};
+    std::string text = read_all(fd);
+    close(fd);
+    return text;
+}
+
+// Wine draws a console on a terminal: it hides the cursor around each write and ends each
+// line with "\r\n". What remains is what the program wrote; a value line holds no "\r".
+std::string from_wine_console(const std::string &drawn)
+{
+    std::string text;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn.compare(i, 6, "\033[?25l") == 0 || drawn.compare(i, 6, "\033[?25h") == 0)
+            i += 5;
+        else if (drawn.compare(i, 2, "\r\n") != 0)
+            text += drawn[i];
+    }
+    return text;
+}
+
+// VmHWM of a running process. The peak that wait4 reports would include the test's own
+// memory, which a forked child holds until its exec.
+long peak_resident_kib(pid_t pid)
+{
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    long kib = 0;
+    char line[256];
+    while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    if (f != nullptr)
+        std::fclose(f);
+    return kib;
+}
+
+// A loopback TCP connection with the smallest buffers and segments: {the program's end, the
+// reader's end}. A write is cut into segments of at most 100 bytes, and a non-blocking one that
+// fills the send buffer part-way takes only the segments that fit.
+std::pair<int, int> small_connection()
+{
+    const int small = 4096;
+    const int segment = 100;
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int writer = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small); // the accepted end's too
+    setsockopt(writer, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(listener, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+    setsockopt(writer, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+    if (listener < 0 || writer < 0 || bind(listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) != 0 || listen(listener, 1) != 0 ||
+        connect(writer, reinterpret_cast<sockaddr *>(&address), size) != 0)
+        throw std::runtime_error("cannot make a loopback connection");
+    const int reader = accept(listener, nullptr, nullptr);
+    close(listener);
+    if (reader < 0)
+        throw std::runtime_error("cannot accept the loopback connection");
+    return {writer, reader};
+}
+
+// In the child: standard error to err_fd, standard output to out_fd (-1: closed), the
+// inherited signals and limits, then the program.
+[[noreturn]] void start_child(const std::string &path, const std::vector<std::string> &args, const run_options &how,
+                              int out_fd, int err_fd)
+{
+    signal(SIGPIPE, SIG_DFL);
+    for (int s : how.ignored)
+        signal(s, SIG_IGN);
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int s : how.blocked)
+        sigaddset(&mask, s);
+    sigprocmask(SIG_BLOCK, &mask, nullptr);
+    for (const auto &[resource, value] : how.limits) {
+        const rlimit limit{value, value};
+        setrlimit(resource, &limit);
+    }
+    if (out_fd != STDOUT_FILENO) {
+        if (out_fd < 0)
+            close(STDOUT_FILENO);
+        else
+            dup2(out_fd, STDOUT_FILENO);
+    }
+    dup2(err_fd, STDERR_FILENO);
+    if (how.nonblocking || how.where == sink::socket)
+        fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    if (how.prepare != nullptr)
+        how.prepare();
+    exec_program(path, args);
+}
+
+// Takes what the program writes to read_fd as the options say, until its end, the bytes to
+// keep, or the deadline.
+void take_output(pid_t pid, int read_fd, const run_options &how, run_result &r)
+{
+    const auto stop = std::chrono::steady_clock::now() + deadline;
+    // Small odd reads from the connection leave its buffers nearly full, so that the program's
+    // writes keep finding room for part of a block only.
+    const std::size_t chunk = how.where == sink::socket ? 97 : how.slow ? 512 : 65536;
+    std::vector<char> buf(chunk);
+    for (;;) {
+        if (how.keep >= 0 && static_cast<long>(r.out.size()) >= how.keep)
+            break;
+        pollfd p{read_fd, POLLIN, 0};
+        const int ready = poll(&p, 1, 1000);
+        if (std::chrono::steady_clock::now() > stop) {
+            r.hung = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
+        std::size_t want = chunk;
+        if (how.keep >= 0 && static_cast<long>(want) > how.keep - static_cast<long>(r.out.size()))
+            want = static_cast<std::size_t>(how.keep - static_cast<long>(r.out.size()));
+        const ssize_t n = read(read_fd, buf.data(), want);
+        if (n > 0)
+            r.out.append(buf.data(), static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break; // end of file, or EIO once a terminal's last writer has gone
+        if (how.slow) {
+            // The pipe holds one page, so the last sample comes while the program is still
+            // writing its final blocks.
+            const long kib = peak_resident_kib(pid);
+            r.peak_kib = kib > r.peak_kib ? kib : r.peak_kib;
+            usleep(100);
+        } else if (how.where == sink::socket) {
+            usleep(20);
+        }
+    }
+}
+
+} // namespace
+
+std::string tool_path(const std::string &tool)
+{
+    if (tool.find('/') != std::string::npos)
+        return tool;
+    const launch &l = build_launch();
+    if (tool == "fault_probe")
+        return l.dir + "/tests/fault_probe" + l.suffix;
+    return l.dir + "/" + tool + "/" + tool + l.suffix;
+}
+
+[[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args)
+{
+    const launch &l = build_launch();
+    std::vector<char *> argv;
+    for (const std::string &w : l.launcher)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(const_cast<char *>(path.c_str()));
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    if (!l.launcher.empty())
+        execvp(argv[0], argv.data());
+    else
+        execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
+void wait_for(pid_t pid, int &status, int &signal)
+{
+    int how = 0;
+    while (waitpid(pid, &how, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(how))
+        status = WEXITSTATUS(how);
+    else if (WIFSIGNALED(how))
+        signal = WTERMSIG(how);
+}
+
+std::string sink_name(sink where)
+{
+    static const char *const names[] = {"pipe", "file", "terminal", "full", "closed", "broken pipe", "socket"};
+    return names[static_cast<int>(where)];
+}
 
 std::string read_all(int fd)
 {
@@ -31,194 +271,122 @@ std::string read_all(int fd)
     return text;
 }
 
-std::string read_file(const char *path)
-{
-    int fd = open(path, O_RDONLY);
-    if (fd < 0)
-        return {};
-    std::string text = read_all(fd);
-    close(fd);
-    return text;
-}
-
-[[noreturn]] void exec_tool(const std::string &path, const std::vector<std::string> &args,
-                            int err_fd, void (*prepare)())
-{
-    dup2(err_fd, STDERR_FILENO);
-    if (prepare != nullptr)
-        prepare();
-    exec_program(path, args);
-}
-
-// Wine draws a console on a terminal: it hides the cursor around each write and ends each
-// line with "\r\n". What remains is what the program wrote; a value line holds no "\r".
-std::string from_wine_console(const std::string &drawn)
-{
-    std::string text;
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn.compare(i, 6, "\033[?25l") == 0 || drawn.compare(i, 6, "\033[?25h") == 0)
-            i += 5;
-        else if (drawn.compare(i, 2, "\r\n") != 0)
-            text += drawn[i];
-    }
-    return text;
-}
-
-} // namespace
-
-void wait_for(pid_t pid, int &status, int &signal)
-{
-    int how = 0;
-    while (waitpid(pid, &how, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(how))
-        status = WEXITSTATUS(how);
-    else if (WIFSIGNALED(how))
-        signal = WTERMSIG(how);
-}
-
 const char *emulator()
 {
-    const char *name = std::getenv("VELTRAND_EMULATOR");
-    return name != nullptr && *name != '\0' ? name : nullptr;
-}
-
-void exec_program(const std::string &path, const std::vector<std::string> &args)
-{
-    std::vector<char *> argv;
-    const char *emulator = ::emulator();
-    const bool emulated = emulator != nullptr;
-    if (emulated)
-        argv.push_back(const_cast<char *>(emulator));
-    argv.push_back(const_cast<char *>(path.c_str()));
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    if (emulated)
-        execvp(emulator, argv.data());
-    else
-        execv(path.c_str(), argv.data());
-    _exit(127);
+    const launch &l = build_launch();
+    return l.launcher.empty() ? nullptr : l.launcher[0].c_str();
 }
 
 bool windows_programs()
 {
-    const char *host = std::getenv("VELTRAND_TOOL_HOST");
-    return host != nullptr && std::strcmp(host, "windows") == 0;
+    return build_launch().system == "Windows";
 }
 
-// The programs of this build, or of the build that VELTRAND_TOOL_DIR names (a cross build).
-std::string tool_path(const std::string &tool)
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where, void (*prepare)())
 {
-    if (tool.find('/') != std::string::npos)
-        return tool;
-    const char *dir = std::getenv("VELTRAND_TOOL_DIR");
-    const std::string build = dir != nullptr && *dir != '\0' ? dir : VELTRAND_BUILD_DIR;
-    const char *suffix = windows_programs() ? ".exe" : "";
-    if (tool == "fault_probe")
-        return build + "/tests/fault_probe" + suffix;
-    return build + "/" + tool + "/" + tool + suffix;
+    run_options how;
+    how.where = where;
+    how.prepare = prepare;
+    return run_tool(tool, args, how);
 }
 
 namespace {
 
-run_result run_once(const std::string &tool, const std::vector<std::string> &args, sink where,
-                    void (*prepare)())
+run_result run_once(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
 {
     const std::string path = tool_path(tool);
     char err_name[] = "/tmp/veltrand-err-XXXXXX";
     char out_name[] = "/tmp/veltrand-out-XXXXXX";
-    int err_fd = mkstemp(err_name);
-    int out_fd = mkstemp(out_name);
+    const int err_fd = mkstemp(err_name);
+    const int out_fd = mkstemp(out_name);
     if (err_fd < 0 || out_fd < 0)
         throw std::runtime_error("cannot make temporary files");
 
-    run_result result;
+    run_result r;
     pid_t pid = -1;
     int read_fd = -1;
-
-    if (where == sink::terminal) {
-        int master = -1;
-        pid = forkpty(&master, nullptr, nullptr, nullptr);
+    const int child_err = how.err_fd >= 0 ? how.err_fd : err_fd;
+    if (how.where == sink::terminal) {
+        pid = forkpty(&read_fd, nullptr, nullptr, nullptr);
         if (pid == 0) {
             termios raw{};
             tcgetattr(STDOUT_FILENO, &raw);
             cfmakeraw(&raw); // bytes reach the reader exactly as written
             tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
-            exec_tool(path, args, err_fd, prepare);
+            start_child(path, args, how, STDOUT_FILENO, child_err);
         }
-        read_fd = master;
     } else {
-        int fds[2] = {-1, -1};
-        if ((where == sink::pipe || where == sink::broken_pipe) && pipe(fds) != 0)
-            throw std::runtime_error("cannot make a pipe");
-        if (where == sink::broken_pipe)
-            close(fds[0]);
+        int child_fd = -1;
+        switch (how.where) {
+        case sink::pipe:
+        case sink::broken_pipe: {
+            int fds[2];
+            if (pipe(fds) != 0)
+                throw std::runtime_error("cannot make a pipe");
+            if (how.slow)
+                fcntl(fds[0], F_SETPIPE_SZ, 4096);
+            read_fd = fds[0];
+            child_fd = fds[1];
+            if (how.where == sink::broken_pipe) {
+                close(read_fd);
+                read_fd = -1;
+            }
+            break;
+        }
+        case sink::socket:
+            std::tie(child_fd, read_fd) = small_connection();
+            break;
+        case sink::file:
+            child_fd = out_fd;
+            break;
+        case sink::full:
+            child_fd = open("/dev/full", O_WRONLY);
+            break;
+        case sink::closed:
+        case sink::terminal:
+            break;
+        }
         pid = fork();
         if (pid == 0) {
-            signal(SIGPIPE, SIG_DFL);
-            switch (where) {
-            case sink::pipe:
-                close(fds[0]);
-                dup2(fds[1], STDOUT_FILENO);
-                break;
-            case sink::broken_pipe:
-                dup2(fds[1], STDOUT_FILENO);
-                break;
-            case sink::file:
-                dup2(out_fd, STDOUT_FILENO);
-                break;
-            case sink::full: {
-                int full = open("/dev/full", O_WRONLY);
-                dup2(full, STDOUT_FILENO);
-                break;
-            }
-            case sink::closed:
-                close(STDOUT_FILENO);
-                break;
-            case sink::terminal:
-                break;
-            }
-            exec_tool(path, args, err_fd, prepare);
+            if (read_fd >= 0)
+                close(read_fd);
+            start_child(path, args, how, child_fd, child_err);
         }
-        if (where == sink::pipe) {
-            close(fds[1]);
-            read_fd = fds[0];
-        } else if (where == sink::broken_pipe) {
-            close(fds[1]);
-        }
+        if (child_fd >= 0 && child_fd != out_fd)
+            close(child_fd);
     }
     if (pid < 0)
         throw std::runtime_error("cannot fork");
 
+    if (how.meanwhile != nullptr)
+        how.meanwhile(pid, read_fd);
     if (read_fd >= 0) {
-        result.out = read_all(read_fd);
+        take_output(pid, read_fd, how, r);
         close(read_fd);
     }
-    wait_for(pid, result.status, result.signal);
+    wait_for(pid, r.status, r.signal);
 
-    if (where == sink::file)
-        result.out = read_file(out_name);
-    if (where == sink::terminal && windows_programs())
-        result.out = from_wine_console(result.out);
-    result.err = read_file(err_name);
+    if (how.where == sink::file)
+        r.out = read_file(out_name);
+    if (how.where == sink::terminal && windows_programs())
+        r.out = from_wine_console(r.out);
+    r.err = read_file(err_name);
     close(err_fd);
     close(out_fd);
     unlink(err_name);
     unlink(out_name);
-    return result;
+    return r;
 }
 
 } // namespace
 
 // Wine now and then ends a run with status 1 having written nothing at all, which no program of
 // the toolkit does (a failed write says so on standard error): such a run is started again once.
-run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
-                    void (*prepare)())
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
 {
-    run_result r = run_once(tool, args, where, prepare);
-    if (windows_programs() && r.status == 1 && r.out.empty() && r.err.empty())
-        r = run_once(tool, args, where, prepare);
+    run_result r = run_once(tool, args, how);
+    if (windows_programs() && r.status == 1 && r.out.empty() && r.err.empty() && how.err_fd < 0)
+        r = run_once(tool, args, how);
     return r;
 }
 
@@ -246,7 +414,32 @@ std::vector<std::string> split_lines(const std::string &text)
     return each;
 }
 
+std::vector<std::string> repeat(int n, const std::string &line)
+{
+    return std::vector<std::string>(static_cast<std::size_t>(n), line);
+}
+
+long count_lines(const std::string &text)
+{
+    long n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
 std::string fault_text(const std::string &word)
 {
     return "Floating point error: " + word + ".\nAbnormal program termination\r\n";
 }
+
+std::string write_error(const std::string &tool, const std::string &reason)
+{
+    return tool + ": write error on standard output: " + reason + "\n";
+}
+
+const table largest[4] = {
+    {"cyclix", {"0", "1", "32767"}, 32767},
+    {"pulsix", {"1", "-1", "32767", "32767", "0"}, 98303},
+    {"rampix", {"1", "100", "100", "32767"}, 32767},
+    {"noisix", {"0", "1", "32767", "1"}, 32767},
+};

@@ -3,25 +3,50 @@
 #ifndef VELTRAND_RUN_TOOL_H
 #define VELTRAND_RUN_TOOL_H
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
 
 // Where standard output goes: a pipe, a regular file, a pseudo-terminal in raw mode,
-// /dev/full, a closed descriptor, or a pipe whose reader has already gone.
-enum class sink { pipe, file, terminal, full, closed, broken_pipe };
+// /dev/full, a closed descriptor, a pipe whose reader has already gone, or a loopback TCP
+// connection with small buffers, non-blocking on the program's side, which takes a few bytes
+// of a write at a time when it is read slowly.
+enum class sink { pipe, file, terminal, full, closed, broken_pipe, socket };
+
+std::string sink_name(sink where);
+
+// How a run is set up: the sink; in the child, the signals it inherits blocked or ignored, its
+// resource limits and any other preparation, just before the exec; in the parent, how it takes
+// a pipe's or a socket's bytes.
+struct run_options {
+    sink where = sink::pipe;
+    std::vector<int> blocked;            // signals blocked in the mask the program inherits
+    std::vector<int> ignored;            // signals set to SIG_IGN (SIGPIPE is SIG_DFL otherwise)
+    std::vector<std::pair<int, rlim_t>> limits; // setrlimit(resource, {value, value})
+    void (*prepare)() = nullptr;         // runs in the child last
+    int err_fd = -1;                     // standard error to this descriptor, not captured
+    bool nonblocking = false;            // the program inherits a non-blocking pipe
+    bool slow = false;                   // small reads with pauses, through a pipe of one page
+    long keep = -1;                      // close the read end after this many bytes (-1: read on)
+    // Runs in the parent before it reads, with the child and the read end: sends a signal
+    // while the program is stuck on a full pipe, say.
+    void (*meanwhile)(pid_t child, int read_fd) = nullptr;
+};
 
 struct run_result {
     std::string out;
     std::string err;
     int status = -1; // exit status, or -1 when a signal ended the run
     int signal = 0;
+    bool hung = false;  // killed after the deadline
+    long peak_kib = 0;  // the program's peak resident memory, sampled during a slow read
 };
 
-// tool is a program's name (cyclix, ...) or a path; args exclude the program name. prepare,
-// when given, runs in the child just before the exec: a caller's signal mask, say.
-run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where,
+// tool is a program's name (cyclix, ..., fault_probe) or a path; args exclude the program name.
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how);
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where = sink::pipe,
                     void (*prepare)() = nullptr);
 
 // What a redirected run keeps of the lines a terminal shows: after a fault only the whole
@@ -30,27 +55,37 @@ std::string redirected(const std::string &shown, int status);
 
 std::string lines(const std::vector<std::string> &each);
 std::vector<std::string> split_lines(const std::string &text);
+std::vector<std::string> repeat(int n, const std::string &line);
+long count_lines(const std::string &text);
 
-// The built program of a tool's name, or of fault_probe, the frame's fault fixture.
+// Every byte a descriptor gives until its end (or EIO once a terminal's last writer has gone).
+std::string read_all(int fd);
+
+// The pieces of a run, for a test that must hold a descriptor the options do not offer: the
+// path of a tool's program, the exec of a program under the build's launcher, and the wait for a
+// child's end (its exit status, or the signal that ended it; status stays as it was then).
 std::string tool_path(const std::string &tool);
-
-// Replaces the process with the program and its arguments (without the program name), run under
-// the emulator that VELTRAND_EMULATOR names when it is set (the programs of a cross build).
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args);
-
-// Waits for the child and records how it ended: its exit status, or the signal that ended it
-// (status stays as it was then).
 void wait_for(pid_t pid, int &status, int &signal);
 
-// The emulator that VELTRAND_EMULATOR names, or nullptr when the programs run natively.
+// The launcher of the programs under test, or nullptr when they run natively: the first word of
+// the build's launch command (an emulator).
 const char *emulator();
 
-// The programs are Windows programs (VELTRAND_TOOL_HOST=windows): their files end in .exe, run
-// under Wine, and a reader gone is a write error, since Windows has no SIGPIPE.
+// The programs are Windows programs (run under Wine): a reader gone is a write error there,
+// since Windows has no SIGPIPE, and the callers' signals and limits reach Wine, not them.
 bool windows_programs();
 
-// The fault output of the frame, for a fault word.
+// The fault output of the frame, for a fault word, and the line of a failed write.
 std::string fault_text(const std::string &word);
+std::string write_error(const std::string &tool, const std::string &reason);
 
+// The largest table of each tool, with its line count.
+struct table {
+    const char *tool;
+    std::vector<std::string> args;
+    long lines = 0;
+};
+extern const table largest[4];
 
 #endif

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The software double-extended form against the x87, operation by operation: every operation the
-// tools use, on random bit patterns and on the special values, compared bit for bit in the
-// result and in the raised exceptions that end a run (invalid operation, division by zero,
-// overflow). The x87 runs with every exception masked, so that it answers with its flags and
-// its masked result instead of trapping. The quiet exceptions (denormal operand, underflow,
-// inexact) are not compared, and the operands are canonical encodings only: the x87's unnormals
-// and pseudo-denormals arise nowhere in the toolkit.
+// tools use, on random bit patterns, on the special values and on fixed pairs at each
+// operation's edges, compared bit for bit in the result and in the raised exceptions that end a
+// run (invalid operation, division by zero, overflow). The x87 runs with every exception
+// masked, so that it answers with its flags and its masked result instead of trapping. The
+// quiet exceptions (denormal operand, underflow, inexact) are not compared, and the operands are
+// canonical encodings only: the x87's unnormals and pseudo-denormals arise nowhere in the
+// toolkit.
 //
 //   soft_diff [operations [seed [threads]]]    default: 3000000 operations, seed 1, 4 threads
 //
@@ -385,6 +386,47 @@ long run_specials(report &rep)
     return done;
 }
 
+// Fixed pairs at each operation's edges, with both signs each (so sums are differences too):
+// sums whose exponents lie 61 to 66 places apart (and nearby), where the smaller operand's bits
+// all fall below the round bit and a sparse significand leaves a single bit to be kept sticky;
+// products and quotients whose result lands just inside and outside the normal range, at the
+// least denormals and at the overflow threshold, of sparse and full significands.
+std::vector<std::pair<soft_extended, soft_extended>> edge_pairs()
+{
+    const u64 sparse[] = {top, top | 1, top | 2, top | 3, top | u64(1) << 31, top | top >> 1, ~u64(0)};
+    std::vector<std::pair<soft_extended, soft_extended>> pairs;
+    for (int d : {0, 1, 2, 31, 32, 33, 61, 62, 63, 64, 65, 66, 67, 126, 127, 128, 129})
+        for (int e : {16383, 3, 0x7ffe})
+            for (u64 large : {top, top | 1, top | 2, ~u64(0)})
+                for (u64 small : sparse)
+                    if (e - d >= 1)
+                        pairs.push_back({make(false, e, large), make(false, e - d, small)});
+    // Result exponents (biased) around the least normal (1), down through the denormals to
+    // below the least (-63, -64, -65), and at the largest (0x7ffe) and beyond.
+    for (int result : {-66, -65, -64, -63, -62, -1, 0, 1, 2, 0x7ffd, 0x7ffe, 0x7fff})
+        for (u64 sa : sparse)
+            for (u64 sb : {top, top | 1, ~u64(0) >> 1 | top, top | top >> 1}) {
+                const int ea = result < 16383 ? 16383 - 8000 : 16383 + 8000;
+                const int mul_b = result - ea + 16383; // a·b lands at result or result + 1
+                const int div_b = ea - result + 16383; // a/b lands at result or result - 1
+                if (mul_b >= 1 && mul_b <= 0x7ffe)
+                    pairs.push_back({make(false, ea, sa), make(false, mul_b, sb)});
+                if (div_b >= 1 && div_b <= 0x7ffe)
+                    pairs.push_back({make(false, ea, sa), make(false, div_b, sb)});
+            }
+    return pairs;
+}
+
+long run_edges(report &rep)
+{
+    random_bits r{11};
+    long done = 0;
+    for (const auto &[a, b] : edge_pairs())
+        for (int signs = 0; signs < 4; signs++)
+            done += check(rep, r, signs & 1 ? -a : a, signs & 2 ? -b : b);
+    return done;
+}
+
 // Runs n rounds of random operands from seed. Returns the operations done.
 long run(report &rep, u64 seed, long rounds)
 {
@@ -411,6 +453,7 @@ int main(int argc, char **argv)
     std::atomic<long> total{0};
     std::vector<std::thread> pool;
     total += run_specials(rep);
+    total += run_edges(rep);
     for (int t = 0; t < threads; t++)
         pool.emplace_back([&, t] {
             total += run(rep, seed * 1000003 + static_cast<u64>(t), operations / per_round / threads + 1);

@@ -22,7 +22,7 @@ template <std::size_t N> void expect_cases(const char *tool, const tool_case (&c
     for (const tool_case &c : cases) {
         const std::string shown = lines(c.out);
         for (sink where : {sink::pipe, sink::file, sink::terminal}) {
-            SCOPED_TRACE(::testing::PrintToString(c.args) + " sink " + std::to_string(static_cast<int>(where)));
+            SCOPED_TRACE(::testing::PrintToString(c.args) + " on a " + sink_name(where));
             run_result r = run_tool(tool, c.args, where);
             EXPECT_EQ(r.status, c.status);
             EXPECT_EQ(r.err, c.fault != nullptr ? fault_text(c.fault) : "");
@@ -30,5 +30,43 @@ template <std::size_t N> void expect_cases(const char *tool, const tool_case (&c
         }
     }
 }
+
+// One line of a run: the argument vector, the line's number from 1 and its text.
+struct line_case {
+    std::vector<std::string> args;
+    std::size_t line;
+    const char *text;
+};
+
+// Each case's line, on a pipe.
+template <std::size_t N> void expect_lines(const char *tool, const line_case (&cases)[N])
+{
+    for (const line_case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const run_result r = run_tool(tool, c.args);
+        EXPECT_EQ(r.status, 0);
+        const std::vector<std::string> got = split_lines(r.out);
+        ASSERT_GE(got.size(), c.line);
+        EXPECT_EQ(got[c.line - 1], c.text) << "line " << c.line;
+    }
+}
+
+// Every argument vector the tables hold, registered as the tables are defined: `e2e_tests
+// --list-cases` prints them, one a line, for tests/corpus to run on every build.
+bool list_case(const char *tool, const std::vector<std::string> &args);
+template <typename Case, std::size_t N> bool list_cases(const char *tool, const Case (&cases)[N])
+{
+    for (const Case &c : cases)
+        list_case(tool, c.args);
+    return true;
+}
+
+// A tool's case table: listed, and run by the test Suite.ArgumentVectorsGiveExactOutputInEverySink.
+#define TOOL_CASES(Suite, tool, cases)                                                                                 \
+    const bool Suite##_cases_listed = list_cases(tool, cases);                                                        \
+    TEST(Suite, ArgumentVectorsGiveExactOutputInEverySink)                                                             \
+    {                                                                                                                  \
+        expect_cases(tool, cases);                                                                                     \
+    }
 
 #endif

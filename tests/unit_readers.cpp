@@ -37,7 +37,14 @@ void check(const std::vector<real_case> &cases)
 
 const extended infinity = std::numeric_limits<extended>::infinity();
 const extended quiet_nan = std::numeric_limits<extended>::quiet_NaN();
-const extended dbl_max = 0x1.fffffffffffffp1023L;
+const extended dbl_max = 0x1.fffffffffffffp1023;
+
+// significand·2^exponent for a significand with its top bit set: the values that decimal texts
+// round to, written out in bits, so that the expectations are the same on every host.
+extended ext(std::uint64_t significand, int exponent)
+{
+    return make_extended(false, 16383 + 63 + exponent, significand);
+}
 
 std::string rep(int n, char c)
 {
@@ -55,10 +62,10 @@ TEST(ExtendedLayout, SplitsAndBuildsTheFields)
         int biased_exponent;
         std::uint64_t significand;
     } cases[] = {
-        {1.0L, false, 16383, 0x8000000000000000},
-        {-1.5L, true, 16383, 0xc000000000000000},
-        {-0.0L, true, 0, 0},
-        {0x1p-16445L, false, 0, 1}, // the smallest denormal
+        {1.0, false, 16383, 0x8000000000000000},
+        {-1.5, true, 16383, 0xc000000000000000},
+        {-0.0, true, 0, 0},
+        {std::numeric_limits<extended>::denorm_min(), false, 0, 1}, // the smallest denormal
         {std::numeric_limits<extended>::max(), false, 0x7ffe, ~std::uint64_t(0)},
         {-std::numeric_limits<extended>::infinity(), true, 0x7fff, 0x8000000000000000},
         {std::numeric_limits<extended>::quiet_NaN(), false, 0x7fff, 0xc000000000000000},
@@ -75,58 +82,58 @@ TEST(ExtendedLayout, SplitsAndBuildsTheFields)
 TEST(ReadReal, TakesTheLongestNumberPrefix)
 {
     check({
-        {"", 0.0L},
-        {"abc", 0.0L},
-        {" \t\n\v\f\r12", 12.0L},
-        {"12abc", 12.0L},
-        {"1 2", 1.0L},
-        {"1,5", 1.0L},
-        {"0x10", 0.0L},
-        {"00012", 12.0L},
-        {"+12", 12.0L},
-        {"-12", -12.0L},
-        {" -1.25", -1.25L},
-        {"--1", -0.0L},
-        {"+-1", 0.0L},
-        {"- 1", -0.0L},
-        {"1.2.3", 1.2L},
-        {".5", 0.5L},
-        {"5.", 5.0L},
-        {"-.5", -0.5L},
-        {"0.0012", 0.0012L},
-        {"1.5e", 1.5L},
-        {"1e+", 1.0L},
-        {"1E-x", 1.0L},
-        {"1e 5", 1.0L},
-        {"1e5", 1e5L},
-        {"1E+5", 1e5L},
-        {"1.5e-3x", 1.5e-3L},
-        {"2.5e1.5", 25.0L},
-        {"e5", 0.0L},
-        {".e5", 0.0L},
+        {"", 0.0},
+        {"abc", 0.0},
+        {" \t\n\v\f\r12", 12.0},
+        {"12abc", 12.0},
+        {"1 2", 1.0},
+        {"1,5", 1.0},
+        {"0x10", 0.0},
+        {"00012", 12.0},
+        {"+12", 12.0},
+        {"-12", -12.0},
+        {" -1.25", -1.25},
+        {"--1", -0.0},
+        {"+-1", 0.0},
+        {"- 1", -0.0},
+        {"1.2.3", ext(0x999999999999999a, -63)},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"-.5", -0.5},
+        {"0.0012", ext(0x9d495182a9930be1, -73)},
+        {"1.5e", 1.5},
+        {"1e+", 1.0},
+        {"1E-x", 1.0},
+        {"1e 5", 1.0},
+        {"1e5", 1e5},
+        {"1E+5", 1e5},
+        {"1.5e-3x", ext(0xc49ba5e353f7ced9, -73)},
+        {"2.5e1.5", 25.0},
+        {"e5", 0.0},
+        {".e5", 0.0},
         // Bytes outside the basic set stop the reading: no locale white space, no other digits.
-        {"\x85" "1", 0.0L},
-        {"\xa0" "1", 0.0L},
-        {"\x1c" "1", 0.0L},
-        {"1\xb2", 1.0L},
-        {"1\xff" "2", 1.0L},
-        {"1.\x80" "5", 1.0L},
+        {"\x85" "1", 0.0},
+        {"\xa0" "1", 0.0},
+        {"\x1c" "1", 0.0},
+        {"1\xb2", 1.0},
+        {"1\xff" "2", 1.0},
+        {"1.\x80" "5", 1.0},
     });
 }
 
 TEST(ReadReal, NoDigitOrOnlyZerosGiveZeroWithTheSign)
 {
     check({
-        {"-", -0.0L},
-        {"-x", -0.0L},
-        {"-0", -0.0L},
-        {"-.", -0.0L},
-        {"-.e5", -0.0L},
-        {"-0.000e999", -0.0L},
-        {"+0", 0.0L},
-        {".", 0.0L},
-        {"+", 0.0L},
-        {"0e-99999", 0.0L},
+        {"-", -0.0},
+        {"-x", -0.0},
+        {"-0", -0.0},
+        {"-.", -0.0},
+        {"-.e5", -0.0},
+        {"-0.000e999", -0.0},
+        {"+0", 0.0},
+        {".", 0.0},
+        {"+", 0.0},
+        {"0e-99999", 0.0},
     });
 }
 
@@ -141,71 +148,94 @@ TEST(ReadReal, InfinityAndNanOnlyAsUpperCaseWordsBehindASign)
         {"+NAN", quiet_nan},
         {"-NAN", -quiet_nan},
         {"+NANx", quiet_nan},
-        {"INF", 0.0L},
-        {"inf", 0.0L},
-        {"+inf", 0.0L},
-        {"+Inf", 0.0L},
-        {"NAN", 0.0L},
-        {"-nan", -0.0L},
-        {"-I", -0.0L},
-        {"+IN", 0.0L},
-        {"+NA", 0.0L},
-        {"-NA1", -0.0L},
-        {"+ INF", 0.0L},
+        {"INF", 0.0},
+        {"inf", 0.0},
+        {"+inf", 0.0},
+        {"+Inf", 0.0},
+        {"NAN", 0.0},
+        {"-nan", -0.0},
+        {"-I", -0.0},
+        {"+IN", 0.0},
+        {"+NA", 0.0},
+        {"-NA1", -0.0},
+        {"+ INF", 0.0},
     });
 }
 
 TEST(ReadReal, KeepsEighteenSignificantDigits)
 {
     // The 19th digit of "1.000000000000000009" would give another extended: it must be dropped.
-    ASSERT_NE(1.000000000000000009L, 1.0L);
-    ASSERT_NE(1234567890123456789.0L, 1234567890123456780.0L);
+    ASSERT_NE(ext(0x8000000000000053, -63), 1.0);
+    ASSERT_NE(ext(0x891087a3ef4c08a8, -3), ext(0x891087a3ef4c0860, -3));
     check({
-        {"0.12345678901234567890", 0.123456789012345678L},
-        {"1.000000000000000009", 1.0L},
-        {"1234567890123456789", 1234567890123456780.0L},
-        {"12345678901234567890123", 1.23456789012345678e22L},
-        {"0.000000000000000000123456789012345678999", 1.23456789012345678e-19L},
-        {"123456789012345678999.5e-3", 123456789012345678.0L},
-        {".1234567890123456789e1", 1.23456789012345678L},
-        {"1." + rep(5000, '0') + "9", 1.0L},
+        {"0.12345678901234567890", ext(0xfcd6e9ba37b2f85d, -67)},
+        {"1.000000000000000009", 1.0},
+        {"1234567890123456789", ext(0x891087a3ef4c0860, -3)},
+        {"12345678901234567890123", ext(0xa750ad939d9c5039, 10)},
+        {"0.000000000000000000123456789012345678999", ext(0x91c08663d6ffdf48, -126)},
+        {"123456789012345678999.5e-3", ext(0xdb4da5d31879a700, -7)},
+        {".1234567890123456789e1", ext(0x9e06521462cfdb3a, -63)},
+        {"1." + rep(5000, '0') + "9", 1.0},
     });
 }
 
 TEST(ReadReal, LongDigitStrings)
 {
     check({
-        {rep(5000, '0') + "1.5", 1.5L},
+        {rep(5000, '0') + "1.5", 1.5},
         {"1" + rep(4000, '0'), dbl_max},
-        {"1" + rep(4000, '0') + "e-4000", 1.0L},
-        {"1" + rep(300, '0') + ".5", 1e300L},
-        {"0." + rep(4000, '0') + "1", 0.0L},
-        {"0." + rep(300, '0') + "1", 1e-301L},
-        {"0." + rep(4000, '0') + "1e4010", 1e9L},
+        {"1" + rep(4000, '0') + "e-4000", 1.0},
+        {"1" + rep(300, '0') + ".5", ext(0xbf21e44003acdd2d, 933)},
+        {"0." + rep(4000, '0') + "1", 0.0},
+        {"0." + rep(300, '0') + "1", ext(0x892731ac9faf056f, -1063)},
+        {"0." + rep(4000, '0') + "1e4010", 1e9},
         {"1e" + rep(5000, '9'), dbl_max},
         {"-1e" + rep(5000, '9'), -dbl_max},
-        {"1e-" + rep(5000, '9'), 0.0L},
-        {"-1e" + rep(3000, '0') + "5", -1e5L},
-        {"1e-" + rep(3000, '0') + "1", 0.1L},
-        {"1" + rep(4000, '0') + "e-" + rep(3000, '0') + "4000", 1.0L},
+        {"1e-" + rep(5000, '9'), 0.0},
+        {"-1e" + rep(3000, '0') + "5", -1e5},
+        {"1e-" + rep(3000, '0') + "1", ext(0xcccccccccccccccd, -67)},
+        {"1" + rep(4000, '0') + "e-" + rep(3000, '0') + "4000", 1.0},
     });
 }
 
-// The compiler rounds these literals correctly to extended; the reader must agree bit for bit.
-#define LIT(x) {#x, x##L}
+// Each text rounded correctly to extended (by x86-64's compiler, as a long double literal),
+// written in bits; the reader must agree bit for bit on every host.
 
 TEST(ReadReal, RoundsToNearestExtended)
 {
-    EXPECT_LT(read_real("2.9999999999999999"), 3.0L);
+    EXPECT_LT(read_real("2.9999999999999999"), 3.0);
     check({
-        LIT(0.1), LIT(0.2), LIT(0.3), LIT(0.7), LIT(1.1), LIT(2.9999999999999999),
-        LIT(3.14159265358979324), LIT(2.71828182845904524), LIT(0.333333333333333333),
-        LIT(123456789012345678), LIT(999999999999999999), LIT(9007199254740993),
-        LIT(1e18), LIT(1e19), LIT(1e27), LIT(1e28), LIT(1e100), LIT(6.02214076e23),
-        LIT(1.602176634e-19), LIT(1e-5), LIT(7e-10), LIT(1e-300), LIT(123.456e-100),
-        LIT(9.87654321987654321e-200), LIT(2.2250738585072014e-308),
-        LIT(2.2250738585072011e-308), LIT(1e-320), LIT(8.98846567431157953e307),
-        LIT(1e-323), LIT(5e-324), LIT(9.99999999999999999e-324),
+        {"0.1", ext(0xcccccccccccccccd, -67)},
+        {"0.2", ext(0xcccccccccccccccd, -66)},
+        {"0.3", ext(0x999999999999999a, -65)},
+        {"0.7", ext(0xb333333333333333, -64)},
+        {"1.1", ext(0x8ccccccccccccccd, -63)},
+        {"2.9999999999999999", ext(0xbffffffffffffe33, -62)},
+        {"3.14159265358979324", ext(0xc90fdaa22168c23c, -62)},
+        {"2.71828182845904524", ext(0xadf85458a2bb4ab0, -62)},
+        {"0.333333333333333333", ext(0xaaaaaaaaaaaaaa9e, -65)},
+        {"123456789012345678", ext(0xdb4da5d31879a700, -7)},
+        {"999999999999999999", ext(0xde0b6b3a763ffff0, -4)},
+        {"9007199254740993", ext(0x8000000000000400, -10)},
+        {"1e18", ext(0xde0b6b3a76400000, -4)},
+        {"1e19", ext(0x8ac7230489e80000, 0)},
+        {"1e27", ext(0xcecb8f27f4200f3a, 26)},
+        {"1e28", ext(0x813f3978f8940984, 30)},
+        {"1e100", ext(0x924d692ca61be758, 269)},
+        {"6.02214076e23", ext(0xff0c2e52be28b98c, 15)},
+        {"1.602176634e-19", ext(0xbd26d14860b29b88, -126)},
+        {"1e-5", ext(0xa7c5ac471b478423, -80)},
+        {"7e-10", ext(0xc06a1ef4e6301b07, -94)},
+        {"1e-300", ext(0xab70fe17c79ac6ca, -1060)},
+        {"123.456e-100", ext(0xd805fc41bc907852, -389)},
+        {"9.87654321987654321e-200", ext(0xf1eb8fd9b955e520, -725)},
+        {"2.2250738585072014e-308", ext(0x8000000000000046, -1085)},
+        {"2.2250738585072011e-308", ext(0xfffffffffffff6d5, -1086)},
+        {"1e-320", ext(0xfd00b897478238d1, -1127)},
+        {"8.98846567431157953e307", ext(0xffffffffffffffee, 959)},
+        {"1e-323", ext(0x818995ce7aa0e1b2, -1136)},
+        {"5e-324", ext(0x818995ce7aa0e1b2, -1137)},
+        {"9.99999999999999999e-324", ext(0x818995ce7aa0e1a9, -1136)},
     });
 }
 
@@ -214,16 +244,16 @@ TEST(ReadReal, RoundsHalfwayAndNearHalfwayCases)
     // Values at or within a millionth of a unit of the midpoint between two extended numbers,
     // truncated significand odd and even, above and below, from the product and the quotient.
     check({
-        {"899644961138240111e2", 0x9C10431205AFB26Cp+3L},
-        {"935362587014741329e2", 0xA2427176CE0CFE74p+3L},
-        {"820299324185525284e124", 0xAC355A95C83E1C47p+408L},
-        {"971039461717859036e73", 0x988AA31A078832EEp+239L},
-        {"587317434085002530e33", 0xC8EDF04B96F3BD12p+105L},
-        {"775411200041822390e160", 0xF4EE75226EBE2FDFp+527L},
-        {"622525186778124575e-139", 0xA49C0E7EBB0696BBp-466L},
-        {"288224469348026526e-302", 0xDB70C25A5CA4F42Ap-1009L},
-        {"157054898849979224e-160", 0xC41D46C53ED56488p-538L},
-        {"647448227234597591e-159", 0xFCA5754441EA0D79p-533L},
+        {"899644961138240111e2", ext(0x9c10431205afb26c, 3)},
+        {"935362587014741329e2", ext(0xa2427176ce0cfe74, 3)},
+        {"820299324185525284e124", ext(0xac355a95c83e1c47, 408)},
+        {"971039461717859036e73", ext(0x988aa31a078832ee, 239)},
+        {"587317434085002530e33", ext(0xc8edf04b96f3bd12, 105)},
+        {"775411200041822390e160", ext(0xf4ee75226ebe2fdf, 527)},
+        {"622525186778124575e-139", ext(0xa49c0e7ebb0696bb, -466)},
+        {"288224469348026526e-302", ext(0xdb70c25a5ca4f42a, -1009)},
+        {"157054898849979224e-160", ext(0xc41d46c53ed56488, -538)},
+        {"647448227234597591e-159", ext(0xfca5754441ea0d79, -533)},
     });
 }
 
@@ -240,21 +270,21 @@ TEST(ReadReal, RangeRules)
         {"1.79769313486231591e308", dbl_max},
         // [2^1023, 2^1024): cut toward zero to a double, where nearest would round up.
         {"1.79769313486231590e308", dbl_max},
-        {"1.7976931348623157e308", 0x1.ffffffffffffep1023L},
-        {"1e308", 0x8E679C2F5E44F800p+960L},
-        {"-1e308", -0x8E679C2F5E44F800p+960L},
-        {"9.0e307", 0x802A0C91080AE000p+960L},
-        {"8.98846567431157954e307", 0x1p1023L},
+        {"1.7976931348623157e308", 0x1.ffffffffffffep1023},
+        {"1e308", ext(0x8e679c2f5e44f800, 960)},
+        {"-1e308", -ext(0x8e679c2f5e44f800, 960)},
+        {"9.0e307", ext(0x802a0c91080ae000, 960)},
+        {"8.98846567431157954e307", 0x1p1023},
         // Below 2^1023 the extended value is kept.
-        {"8.98846567431157953e307", 8.98846567431157953e307L},
+        {"8.98846567431157953e307", ext(0xffffffffffffffee, 959)},
         // 2^-1074 is 4.9406564584124654418e-324: below it the value is zero, with its sign.
-        {"4.94065645841246545e-324", 4.94065645841246545e-324L},
-        {"4.94065645841246544e-324", 0.0L},
-        {"4e-324", 0.0L},
-        {"-4e-324", -0.0L},
-        {"1e-324", 0.0L},
-        {"1e-400", 0.0L},
-        {"-1e-400", -0.0L},
+        {"4.94065645841246545e-324", ext(0x800000000000000f, -1137)},
+        {"4.94065645841246544e-324", 0.0},
+        {"4e-324", 0.0},
+        {"-4e-324", -0.0},
+        {"1e-324", 0.0},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
     });
 }
 

@@ -3,28 +3,35 @@
 // of a sample of periods must give the correctly rounded extended value; both ways of computing
 // them must stay within the errors they state.
 //
-// The error bounds (absolute, for results with 127 fraction bits; relative to the normalised
-// |r| for the sine at i = 0). r = |x| − k·π/2 and r = i/256 + h, |h| ≤ 2^-9, z = h² ≤ 2^-18.
+// The quick way, for 1/512 ≤ |x| < 8: |x| = i/256 + h with |h| ≤ 2^-9, exact in units of 2^-61,
+// z = h² ≤ 2^-18, and a, b the function's own and the other's value at i/256 (b = −sin for the
+// cosine) from a table with 126 fraction bits, each within 2^-127. The result
+// a + b·h − a·(1 − C) − b·h·(1 − S) is within 2^-79 (absolute):
+//   z = h² cut to 2^-80 (h is exact), z² within 2^-80 + 2·z·2^-80 < 2^-79.99.
+//   1 − C = z/2 − z²·(1/24 − z/720), in units of 2^-82: z/2 within 2^-81 (z's cut); the
+//   bracket, 1/24 rounded to 2^-67 and z/720 cut to 2^-66, within 2^-65.4, which z² ≤ 2^-36
+//   makes 2^-101.4; z²'s error over 24, 2^-84.58; the product's cut, 2^-82; z⁴/8!, left out,
+//   below 2^-87.3. In all within 2^-80.33.
+//   1 − S = z/6 − z²·(1/120 − z/5040), in units of 2^-74: two cuts of 2^-74; 1/6 rounded to
+//   2^-59, times z, 2^-77; z's error over 6, 2^-82.58; z²'s error over 120, 2^-86.9; the bracket's
+//   error times z², 2^-93; z⁴/9!, left out, below 2^-90.5. In all within 2^-72.91, and below
+//   2^-20.58 itself.
+//   b·h from both words of b, with h in units of 2^-64: the table's 2^-127 times |h|, and a cut
+//   of 2^-126.
+//   a·(1 − C) from a's high word, taken so that the low word is at most 2^63 either way (2^-63,
+//   times 1 − C ≤ 2^-19: 2^-82), with the error of 1 − C: within 2^-79.94.
+//   b·h·(1 − S) from b's high word times h, cut to 2^-70 (within 2^-69.68, times 1 − S: 2^-90.26),
+//   with |b·h| ≤ 2^-9 times the error of 1 − S (2^-81.91): within 2^-81.9.
+//   The two products summed and cut once to 2^-126, and a's own 2^-127.
+// The sum is below 2^-79.61, under the stated 2^-79 (2^47 units of 2^-126). The bound is
+// absolute, so the rounding test widens it by the normalising shift; results below 2^-13, and
+// every |x| below 1/512 (cyclix forms a few: n/D < 1/3217), go to the exact way. The test below
+// finds the largest error at 2^-1.6 of the bound.
 //
-// The quick way. |x| is exact in units of 2^-125 and k·π/2 is rounded to 2^-126, so h is within
-// 2^-126. h cut to units of 2^-72 (|h| toward zero, the signed h that z is formed from toward
-// −∞) makes z = h² within 2·2^-9·2^-72 + 2^-81 (the cut of z) = 1.5·2^-80, and z² (cut to 2^-81)
-// within 2^-81. The series are z/6 − z²·(1/120 − z/5040) and z/2 − z²·(1/24 − z/720), each
-// bracket within 2^-63, which z² ≤ 2^-36 makes negligible. 1 − C: z/2 is z itself in units of
-// 2^-82 (half of z's error, 0.75·2^-80), the product with z² is cut to 2^-82, z²'s cut times
-// 1/24 adds 2^-85.6 and the first term left out, z⁴/8!, is below 2^-87.3: within 2^-79.9. 1 − S:
-// z's error over 6 (2^-82), 1/6 rounded to 2^-67 times z (2^-85), two cuts to 2^-82, z²'s cut
-// over 120 (2^-87.9) and z⁴/9! < 2^-90.5: within 2^-80.3. The result
-// a − a·(1 − C) ± b·h ∓ b·h·(1 − S), a and b the table's sine and cosine of i/256 (within 2^-128):
-// a·(1 − C) with a cut to 64 bits adds 2^-82 + 2^-81, b·h from 128-bit words 2^-124, and
-// b·h·(1 − S) from 64-bit words is within 2^-88. In all below 2^-79.1; the stated bound is
-// 2^-78. For i = 0 the cosine is 1 − (1 − C), within 2^-79.9; the sine |r|·(1 − (1 − S)) is
-// within 2^-79.5 relative (1 − S, the cut of the product to 2^-81 relative, |r| cut to 64 bits
-// times 1 − S ≤ 2^-20.5, and r's own 2^-126 where |r| ≥ 2^-40; below that the exact way takes
-// over). The test below finds the largest error at 2^-1.7 of the bound.
-//
-// The exact way. r from 256-bit words is within 2^-254, against |r| ≥ 2^-54 for k ≥ 1 (at the
-// double nearest π/2); h with 127 fraction bits within 2^-127, z within 2^-125. Each truncated
+// The exact way, for 2^-60 ≤ |x| < 8: r = |x| − k·π/2 and r = i/256 + h, bounds absolute for
+// results with 127 fraction bits, relative to the normalised |r| for the sine at i = 0. r from
+// 256-bit words is within 2^-254, against |r| ≥ 2^-54 for k ≥ 1 (at the double nearest π/2);
+// h with 127 fraction bits within 2^-127, z within 2^-125. Each truncated
 // product of 128-bit words is within 2^-125; the Horner steps of S and C (degree 5 in z, the
 // first term left out below 2^-136) add little more, as each step's error is multiplied by
 // z ≤ 2^-18: S and C within 2^-124.3. sin h = h·S within 2^-124.6, and a·C ± b·sin h within
@@ -67,18 +74,26 @@ TEST(Sine, HardestAnglesAreCorrectlyRounded)
 }
 
 // 0, the doubles around π/2, π, 3π/2 and 2π, where the results are as small as 6·10^-17 and
-// the reduction must keep their relative precision; the smallest and largest angle cyclix
-// forms; the edges of the table's steps (h = ±1/512); and, outside cyclix's angles, tiny and
-// negative arguments and the edge of the domain.
+// the reduction must keep their relative precision, and angles near them; the smallest and largest angle cyclix
+// forms; the edges of the tables' steps (h = ±1/512, the largest |h| the quick way's products
+// meet) and of the quick way's domain; and, outside cyclix's angles, tiny and negative arguments
+// and the edge of the domain.
 std::vector<real> special_angles()
 {
     std::vector<real> xs = {0.0,    -0.0,   0x1p-1074, 0x1p-61, 0x1p-30, -1.5,
                             -3.0,   7.9,    0x1.fffffffffffffp+2, 0x1p-9, 0x1.8p-8,
+                            0x1.ffffffffffffep-10, 0x1.ffcp+2, -0x1.ffcp+0, 0x1.ffbffffffffffp+2,
                             cyclix_angle(1, 32767), cyclix_angle(32766, 32767)};
+    // Near them too, where a result of 2^-14 … 2^-20 leaves the quick way's bound, scaled up
+    // by the normalisation, too wide to decide.
     for (real m : {0x1.921fb54442d18p+0, 0x1.921fb54442d18p+1, 0x1.2d97c7f3321d2p+2,
-                   0x1.921fb54442d18p+2, 0x1.f6a7a2955385ep+2})
+                   0x1.921fb54442d18p+2, 0x1.f6a7a2955385ep+2}) {
         for (int d = -2; d <= 2; d++)
             xs.push_back(std::bit_cast<real>(std::bit_cast<std::uint64_t>(m) + d));
+        for (int k = 14; k <= 21; k++)
+            for (real d : {0x1p0, -0x1.9e3779b97f4a7p0, 0x1.5bf0a8b145769p0})
+                xs.push_back(m + std::ldexp(d, -k));
+    }
     for (int D : {4, 8, 12, 32764})
         for (int n : {D / 4, D / 2, 3 * D / 4})
             xs.push_back(cyclix_angle(n, D));
@@ -126,14 +141,20 @@ TEST(Sine, EveryAngleOfSamplePeriodsIsCorrectlyRounded)
         }
 }
 
-// Both ways stay within the error they state, on the periods of the sample below 1000 and the
-// special angles: |±m·2^exponent − exact| ≤ error·2^exponent. Prints how close they come.
+// Both ways stay within the error they state, on the periods of the sample below 1000, the
+// special angles and random doubles of the whole domain, of both signs (with all 53 bits, so
+// that every bit of h counts): |±m·2^exponent − exact| ≤ error·2^exponent. Prints how close
+// they come.
 TEST(Sine, BothWaysStayWithinTheirBounds)
 {
     std::vector<real> xs = special_angles();
     for (int D : sample_periods())
         for (int n = 0; D < 1000 && n < D; n++)
             xs.push_back(cyclix_angle(n, D));
+    std::mt19937_64 g(20);
+    std::uniform_real_distribution<real> any(-8.0, 8.0);
+    for (int j = 0; j < 20000; j++)
+        xs.push_back(any(g));
     mpfr_t mx, exact, got, bound;
     mpfr_inits2(400, mx, exact, got, bound, static_cast<mpfr_ptr>(nullptr));
     double worst[2] = {-1000, -1000}; // log2 of the largest error over its bound

@@ -16,7 +16,7 @@ constexpr std::int64_t modulus = 2147483647;
 // The exact quotient a step must return for a state, formed here in extended precision.
 extended quotient(std::int32_t state)
 {
-    return static_cast<extended>(state) / 2147483647.0L;
+    return static_cast<extended>(state) / 2147483647.0;
 }
 
 // 16807^n mod (2^31 − 1): the state n steps after seed 1.
@@ -56,8 +56,8 @@ TEST(Uniform, FollowsTheStandardEngineFromSeedsOfTheProperDomain)
             const extended u = uniform_next(seed);
             ASSERT_EQ(seed, static_cast<std::int32_t>(engine())) << "step " << n;
             ASSERT_EQ(u, quotient(seed)) << "step " << n;
-            ASSERT_GT(u, 0.0L);
-            ASSERT_LT(u, 1.0L);
+            ASSERT_GT(u, 0.0);
+            ASSERT_LT(u, 1.0);
         }
     }
 }
@@ -82,8 +82,9 @@ TEST(Uniform, NegativeSeedsFollowTheCycleOfTheirResidue)
     }
 }
 
-// The seeds where Schrage's correction, the ends of the 32-bit range or a multiple of the
-// modulus decide the step; the engine seeds some of these differently, so they stand as a table.
+// The seeds where the fold of the 64-bit product into the residue, the ends of the 32-bit range
+// or a multiple of the modulus decide the step; the engine seeds some of these differently, so
+// they stand as a table.
 struct step_case {
     std::int32_t seed;
     std::int32_t next;
@@ -95,9 +96,9 @@ const step_case step_cases[] = {
     {282475249, 1622650073},
     {1622650073, 984943658},
     {984943658, 1144108930},
-    {127773, 2147480811},  // v = −2836, lifted by the correction
-    {127772, 2147464004},  // the largest v, left as it is
-    {-127773, 2836},
+    {127773, 2147480811},  // 16807·seed just below the modulus
+    {127772, 2147464004},  // one multiplier below that
+    {-127773, 2836},       // a negative product, lifted by the multiple of the modulus added
     {-1, 2147466840},
     {2147483646, 2147466840},
     {-2147483648, 2147466840},
@@ -124,7 +125,7 @@ TEST(Uniform, ZeroIsAFixedPoint)
         SCOPED_TRACE(start);
         std::int32_t seed = start;
         for (int n = 0; n < 5; ++n) {
-            EXPECT_EQ(uniform_next(seed), 0.0L);
+            EXPECT_EQ(uniform_next(seed), 0.0);
             EXPECT_EQ(seed, 0);
         }
     }

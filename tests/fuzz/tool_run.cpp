@@ -17,6 +17,7 @@
 // - the floating-point environment and the SIGFPE action are put back after the run.
 #include "fuzz_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csetjmp>
@@ -171,7 +172,39 @@ bool fault_possible(const std::vector<std::string> &a, const std::string &err)
             return false;
         return err == overflow && !(std::fabs(m) + std::fabs(r) <= 0x1.fffffffffffffp1023L);
     }
-    return true;
+    // A value line beyond the double range overflows; the bounds below are the exact ones with
+    // a margin of 2^-10, so that only arguments within a hair of the range may overflow.
+    const long double near_max = 0x1.fffffffffffffp1023L * (1 - 0x1p-10L);
+    if (tool == "pulsix") {
+        // Only an infinity among A1, A2 and t makes an invalid operation (∞ − ∞, 0·∞). Every
+        // transition sample lies within max(|A1|, |A2|)·(1 + |1 − t|), and g = 1 − t overflows
+        // only when t lies beyond the double range.
+        const long double a1 = static_cast<double>(read_real(a[0].c_str()));
+        const long double a2 = static_cast<double>(read_real(a[1].c_str()));
+        const long double t = read_real(a[4].c_str());
+        if (err == domain)
+            return std::isinf(a1) || std::isinf(a2) || std::isinf(t);
+        return std::isfinite(a1) && std::isfinite(a2) && std::isfinite(t) &&
+               (std::fabs(1 - t) > near_max ||
+                std::fmax(std::fabs(a1), std::fabs(a2)) * (1 + std::fabs(1 - t)) > near_max);
+    }
+    // rampix: the truncation of D1 to an integer is an invalid operation beyond the 64-bit
+    // range; so is the first rising sample, 0·A, for an infinite A. A sample overflows only on
+    // the falling ramp, whose largest quotient (D − n)/L is at its first index.
+    const long double a_value = static_cast<double>(read_real(a[0].c_str()));
+    const long double d1_value = read_real(a[1].c_str());
+    if (!(std::fabs(d1_value) < 0x1p63L))
+        return err == domain;
+    const count d1 = static_cast<count>(static_cast<std::int64_t>(d1_value));
+    const count d2 = read_count(a[2].c_str());
+    const count d = read_count(a[3].c_str());
+    if (err == domain)
+        return std::isinf(a_value) && d > 0 && d1 > 0;
+    const count e = static_cast<count>(d1 + d2);
+    const count l = static_cast<count>(static_cast<count>(d - d1) - d2);
+    const long first_falling = std::max({0L, static_cast<long>(d1), static_cast<long>(e)});
+    return std::isfinite(a_value) && first_falling < d && l != 0 &&
+           std::fabs(a_value) * (d - first_falling) / std::abs(l) > near_max;
 }
 
 std::string show(const std::vector<std::string> &args, const run &r)

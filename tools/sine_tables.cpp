@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: MIT
+// Writes cyclix/sine_tables.h: every constant of cyclix's sine and cosine that needs π or a
+// sine, from MPFR. The build never runs this; after a change here, regenerate with one command:
+//     cmake --build build/release --target sine_tables_header
+// and `ctest -R sine_tables` (which runs `sine_tables --check cyclix/sine_tables.h`) fails
+// whenever the committed header differs from what this writes.
+//
+// Each value is bounded from below and above by MPFR with directed rounding at 1024 bits, and
+// both bounds must give the same rounded integer; so every entry is the correctly rounded one,
+// whatever MPFR's own error inside those 1024 bits.
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr mpfr_prec_t precision = 1024;
+
+// The entries of the exact way's table of sin(i/256) and cos(i/256), for 0 ≤ i/256 ≤ π/4 + 1/512,
+// and of the quick way's, for 0 ≤ i/256 ≤ 8.
+constexpr int table_entries = 202;
+constexpr int quick_entries = 2049;
+
+// A value given by a computation that rounds every step in the direction it is told, so that
+// RNDD gives a lower bound of the exact value and RNDU an upper one.
+using bounded = std::function<void(mpfr_t, mpfr_rnd_t)>;
+
+// round(v·2^bits) as an integer, checked against both bounds.
+void rounded_scaled(mpz_t out, const bounded &v, int bits)
+{
+    mpfr_t lo, hi;
+    mpfr_inits2(precision, lo, hi, static_cast<mpfr_ptr>(nullptr));
+    v(lo, MPFR_RNDD);
+    v(hi, MPFR_RNDU);
+    mpfr_mul_2si(lo, lo, bits, MPFR_RNDD);
+    mpfr_mul_2si(hi, hi, bits, MPFR_RNDU);
+    mpz_t other;
+    mpz_init(other);
+    mpfr_get_z(out, lo, MPFR_RNDN);
+    mpfr_get_z(other, hi, MPFR_RNDN);
+    if (mpz_cmp(out, other) != 0) {
+        std::fprintf(stderr, "sine_tables: %d bits cannot decide a rounding\n",
+                     static_cast<int>(precision));
+        std::exit(2);
+    }
+    mpz_clear(other);
+    mpfr_clears(lo, hi, static_cast<mpfr_ptr>(nullptr));
+}
+
+// Word j (64 bits, the least significant is 0) of a non-negative integer below 2^(64·words).
+unsigned long long word(const mpz_t n, int j)
+{
+    mpz_t t;
+    mpz_init(t);
+    mpz_tdiv_q_2exp(t, n, 64 * j);
+    unsigned long long w = 0;
+    for (int b = 63; b >= 0; b--)
+        w = w << 1 | mpz_tstbit(t, b);
+    mpz_clear(t);
+    return w;
+}
+
+std::string hex(unsigned long long w)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llx", w);
+    return text;
+}
+
+// round(v·2^bits) as a 128-bit constant: q(high word, low word) for an unsigned one, or
+// s(high word, low word) for a signed one, in two's complement.
+std::string quad(const bounded &v, int bits, bool is_signed = false)
+{
+    mpz_t n;
+    mpz_init(n);
+    rounded_scaled(n, v, bits);
+    const bool fits = is_signed ? mpz_sizeinbase(n, 2) < 128 : mpz_sgn(n) >= 0 && mpz_sizeinbase(n, 2) <= 128;
+    if (!fits) {
+        std::fprintf(stderr, "sine_tables: a value does not fit 128 bits\n");
+        std::exit(2);
+    }
+    if (mpz_sgn(n) < 0) {
+        mpz_t wrap;
+        mpz_init_set_ui(wrap, 1);
+        mpz_mul_2exp(wrap, wrap, 128);
+        mpz_add(n, n, wrap);
+        mpz_clear(wrap);
+    }
+    const std::string text =
+        (is_signed ? "s(" : "q(") + hex(word(n, 1)) + ", " + hex(word(n, 0)) + ")";
+    mpz_clear(n);
+    return text;
+}
+
+// sin(i/256) and cos(i/256), each rounded from its own bounds.
+std::string sine_cosine_pair(int i, int bits, bool is_signed)
+{
+    auto angle = [i](mpfr_t v) { mpfr_set_si_2exp(v, i, -8, MPFR_RNDN); };
+    const std::string s = quad(
+        [&](mpfr_t v, mpfr_rnd_t rnd) {
+            angle(v);
+            mpfr_sin(v, v, rnd);
+        },
+        bits, is_signed);
+    const std::string c = quad(
+        [&](mpfr_t v, mpfr_rnd_t rnd) {
+            angle(v);
+            mpfr_cos(v, v, rnd);
+        },
+        bits, is_signed);
+    return "{" + s + ", " + c + "}";
+}
+
+// A table of sin(i/256) and cos(i/256) for i = 0 … entries − 1 with the given fraction bits.
+std::string sine_cosine_table(const char *name, int entries, int bits, bool is_signed)
+{
+    std::ostringstream o;
+    o << "// sin(i/256) and cos(i/256) for i = 0 … " << entries - 1 << (is_signed ? ", signed," : ",")
+      << " with " << bits << " fraction bits.\n"
+      << "constexpr " << (is_signed ? "i128 " : "u128 ") << name << "[" << entries << "][2] = {\n";
+    for (int i = 0; i < entries; i++)
+        o << "    " << sine_cosine_pair(i, bits, is_signed) << ",\n";
+    o << "};\n\n";
+    return o.str();
+}
+
+void pi_times(mpfr_t out, mpfr_rnd_t rnd, long numerator, int log2_denominator)
+{
+    mpfr_const_pi(out, rnd);
+    mpfr_mul_si(out, out, numerator, rnd);
+    mpfr_mul_2si(out, out, -log2_denominator, rnd);
+}
+
+std::string header()
+{
+    std::ostringstream o;
+    o << "// Generated by tools/sine_tables.cpp with MPFR; do not edit: "
+         "cmake --build build/release --target sine_tables_header\n"
+         "// SPDX-License-Identifier: MIT\n"
+         "// The constants of cyclix's sine and cosine that need π or a sine, each rounded to "
+         "nearest\n"
+         "// (the edges excepted, which are the largest doubles below their multiples of π/4).\n"
+         "#ifndef VELTRAND_SINE_TABLES_H\n"
+         "#define VELTRAND_SINE_TABLES_H\n\n"
+         "#include <cstdint>\n\n"
+         "namespace sine_tables {\n\n"
+         "using u64 = std::uint64_t;\n"
+         "using u128 = unsigned __int128;\n"
+         "using i128 = __int128;\n"
+         "constexpr u128 q(u64 high, u64 low) { return u128(high) << 64 | low; }\n"
+         "constexpr i128 s(u64 high, u64 low) { return static_cast<i128>(q(high, low)); }\n\n";
+
+    // k·π/2 in units of 2^-253, four words.
+    o << "// k·π/2 for k = 0 … 5 in units of 2^-253, least significant word first.\n"
+         "constexpr u64 quarter_turns[6][4] = {\n";
+    for (int k = 0; k < 6; k++) {
+        mpz_t n;
+        mpz_init(n);
+        rounded_scaled(n, [k](mpfr_t v, mpfr_rnd_t rnd) { pi_times(v, rnd, k, 1); }, 253);
+        o << "    {" << hex(word(n, 0)) << ", " << hex(word(n, 1)) << ", " << hex(word(n, 2))
+          << ", " << hex(word(n, 3)) << "},\n";
+        mpz_clear(n);
+    }
+    o << "};\n\n";
+
+    // The largest double below (2j+1)·π/4: RNDD to 53 bits of a lower bound, checked against
+    // the same from an upper bound.
+    o << "// The bits of the largest doubles below π/4, 3π/4, 5π/4, 7π/4 and 9π/4.\n"
+         "constexpr u64 octant_edges[5] = {\n";
+    for (int j = 0; j < 5; j++) {
+        double edge[2];
+        for (int b = 0; b < 2; b++) {
+            mpfr_t v;
+            mpfr_init2(v, precision);
+            pi_times(v, b == 0 ? MPFR_RNDD : MPFR_RNDU, 2 * j + 1, 2);
+            // The exact value is irrational, so the largest double below it is its rounding
+            // down; an upper bound that is itself a double would round to the edge above.
+            edge[b] = mpfr_get_d(v, MPFR_RNDD);
+            mpfr_clear(v);
+        }
+        if (edge[0] != edge[1]) {
+            std::fprintf(stderr, "sine_tables: an edge is not decided\n");
+            std::exit(2);
+        }
+        unsigned long long bits;
+        std::memcpy(&bits, &edge[0], sizeof bits);
+        o << "    " << hex(bits) << ",\n";
+    }
+    o << "};\n\n";
+
+    o << sine_cosine_table("table", table_entries, 127, false)
+      << sine_cosine_table("quick_table", quick_entries, 126, true);
+    o << "} // namespace sine_tables\n\n"
+         "#endif\n";
+    return o.str();
+}
+
+} // namespace
+
+// sine_tables FILE writes the header to FILE; sine_tables --check FILE compares FILE with it
+// and names the first line that differs.
+int main(int argc, char **argv)
+{
+    const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: sine_tables FILE | sine_tables --check FILE\n");
+        return 2;
+    }
+    const char *path = argv[argc - 1];
+    const auto start = std::chrono::steady_clock::now();
+    const std::string text = header();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!check) {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        if (!out.flush()) {
+            std::fprintf(stderr, "sine_tables: cannot write %s\n", path);
+            return 2;
+        }
+        std::printf("sine_tables: wrote %s in %.2f s\n", path, seconds);
+        return 0;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream committed;
+    committed << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "sine_tables: cannot read %s\n", path);
+        return 2;
+    }
+    std::istringstream want(text), got(committed.str());
+    std::string w, g;
+    for (int line = 1;; line++) {
+        const bool more_w = static_cast<bool>(std::getline(want, w));
+        const bool more_g = static_cast<bool>(std::getline(got, g));
+        if (!more_w && !more_g)
+            break;
+        if (more_w != more_g || w != g) {
+            std::printf("%s:%d differs from the generated line\n  committed: %s\n  generated: %s\n",
+                        path, line, more_g ? g.c_str() : "(end of file)",
+                        more_w ? w.c_str() : "(end of file)");
+            return 1;
+        }
+    }
+    std::printf("sine_tables: %s is as generated (%.2f s)\n", path, seconds);
+    return 0;
+}
