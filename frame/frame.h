@@ -23,6 +23,7 @@
 // The host (see "The host" below), all that is asked of the operating system:
 //   host_posix.cpp     writes and their waits, the terminal, the close, the signals, the exit
 //   host_wasi.cpp      the same for a WebAssembly command, through the WASI calls
+//   host_windows.cpp   the same on Windows: the standard handles, the console, the exceptions
 // This header declares it all.
 #ifndef VELTRAND_FRAME_H
 #define VELTRAND_FRAME_H
@@ -103,9 +104,9 @@ void put_error(std::initializer_list<const char *> parts);
 
 // The host: everything the frame asks of the operating system, and nothing else in the frame or
 // the tools asks it anything. A host is one file that defines these six routines
-// (host_posix.cpp for every POSIX system, host_wasi.cpp for WASI); frame/CMakeLists.txt picks
-// the file. Errors are errno values from <cerrno>, and every routine may run while a fault is
-// being reported.
+// (host_posix.cpp for every POSIX system, host_wasi.cpp for WASI, host_windows.cpp for
+// Windows); frame/CMakeLists.txt picks the file. Errors are errno values from <cerrno>, and every
+// routine may run while a fault is being reported.
 //
 // Sends bytes from p, n > 0 of them, to the descriptor: as many as it takes at once, at least
 // one, waiting while it takes none (an interruption, a full non-blocking descriptor). Returns

@@ -110,6 +110,8 @@ TEST(Caller, SigfpeSentByAnotherProcessEndsTheRunByTheSignal)
 // ignores the signal gets the write error. The file keeps the whole blocks up to the limit.
 TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
 {
+    if (windows_programs())
+        GTEST_SKIP() << "a file-size limit binds Wine, not a Windows program, which has none";
     run_options limited;
     limited.where = sink::file;
     limited.limits = {{RLIMIT_FSIZE, 4096}};
@@ -158,6 +160,8 @@ TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
 {
     if (wasi_runner())
         GTEST_SKIP() << "Node's WASI reports EDQUOT as ENOSYS";
+    if (windows_programs())
+        GTEST_SKIP() << "a Windows program leaves standard output to its end: no close can fail";
     const std::string quota = "write error on standard output: Disk quota exceeded\n";
     struct {
         const char *tool;
@@ -317,6 +321,9 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // Windows has neither signals nor a file-size limit: under Wine they reach Wine.
+        if (windows_programs() && (c.sent != 0 || c.prepare == stderr_file_size_limit))
+            continue;
         if (c.sent == 0) {
             const run_result r = run_tool(fault.tool, fault.args, sink::pipe, c.prepare);
             EXPECT_EQ(r.signal, c.signal);

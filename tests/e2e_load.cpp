@@ -136,17 +136,20 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
             SCOPED_TRACE(std::string(t.tool) + " " + ::testing::PrintToString(t.args) + ", " + end.name);
             const run_result r = run_tool(t.tool, t.args, end.how);
             ASSERT_FALSE(r.hung);
-            if (end.reason != nullptr) {
+            // Windows has no SIGPIPE: there a reader gone is the write error.
+            const bool gone = end.reason == nullptr;
+            const char *reason = gone && windows_programs() ? "Broken pipe" : end.reason;
+            if (reason != nullptr) {
                 EXPECT_EQ(r.status, 1);
                 EXPECT_EQ(r.signal, 0);
-                EXPECT_EQ(r.err, write_error(t.tool, end.reason));
+                EXPECT_EQ(r.err, write_error(t.tool, reason));
             } else {
                 EXPECT_EQ(r.signal, SIGPIPE);
                 EXPECT_EQ(r.status, -1);
                 EXPECT_EQ(r.err, "");
-                if (end.how.keep >= 0) {
-                    EXPECT_EQ(r.out, whole.substr(0, static_cast<std::size_t>(end.how.keep)));
-                }
+            }
+            if (gone && end.how.keep >= 0) {
+                EXPECT_EQ(r.out, whole.substr(0, static_cast<std::size_t>(end.how.keep)));
             }
         }
     }

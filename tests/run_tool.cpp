@@ -26,12 +26,13 @@ constexpr auto deadline = std::chrono::seconds(120);
 // The programs under test: those of this build, or of the build that VELTRAND_TOOL_DIR names
 // (a cross build), started the way that build's file "launch" says. CMake writes the file from
 // the toolchain: a line "launcher" with the command words that run a program of the build (an
-// emulator; none for a native build), and a line "suffix" with the programs' file suffix, the
-// words separated by tabs.
+// emulator; none for a native build), a line "suffix" with the programs' file suffix and a line
+// "system" with the system they are for, the words separated by tabs.
 struct launch {
     std::string dir;
     std::vector<std::string> launcher;
     std::string suffix;
+    std::string system;
 };
 
 const launch &build_launch()
@@ -57,6 +58,8 @@ const launch &build_launch()
                 l.launcher.assign(words.begin() + 1, words.end());
             else if (words[0] == "suffix" && words.size() > 1)
                 l.suffix = words[1];
+            else if (words[0] == "system" && words.size() > 1)
+                l.system = words[1];
         }
         if (!l.launcher.empty() && l.launcher[0].empty())
             l.launcher.clear();
@@ -72,6 +75,20 @@ std::string read_file(const char *path)
         return {};
     std::string text = read_all(fd);
     close(fd);
+    return text;
+}
+
+// Wine draws a console on a terminal: it hides the cursor around each write and ends each
+// line with "\r\n". What remains is what the program wrote; a value line holds no "\r".
+std::string from_wine_console(const std::string &drawn)
+{
+    std::string text;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn.compare(i, 6, "\033[?25l") == 0 || drawn.compare(i, 6, "\033[?25h") == 0)
+            i += 5;
+        else if (drawn.compare(i, 2, "\r\n") != 0)
+            text += drawn[i];
+    }
     return text;
 }
 
@@ -262,8 +279,12 @@ const char *emulator()
 
 bool wasi_runner()
 {
-    const char *name = emulator();
-    return name != nullptr && std::string(name).ends_with("wasi-run");
+    return build_launch().system == "WASI";
+}
+
+bool windows_programs()
+{
+    return build_launch().system == "Windows";
 }
 
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where, void (*prepare)())
@@ -274,7 +295,9 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
     return run_tool(tool, args, how);
 }
 
-run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
+namespace {
+
+run_result run_once(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
 {
     const std::string path = tool_path(tool);
     char err_name[] = "/tmp/veltrand-err-XXXXXX";
@@ -350,11 +373,25 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
 
     if (how.where == sink::file)
         r.out = read_file(out_name);
+    if (how.where == sink::terminal && windows_programs())
+        r.out = from_wine_console(r.out);
     r.err = read_file(err_name);
     close(err_fd);
     close(out_fd);
     unlink(err_name);
     unlink(out_name);
+    return r;
+}
+
+} // namespace
+
+// Wine now and then ends a run with status 1 having written nothing at all, which no program of
+// the toolkit does (a failed write says so on standard error): such a run is started again once.
+run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
+{
+    run_result r = run_once(tool, args, how);
+    if (windows_programs() && r.status == 1 && r.out.empty() && r.err.empty() && how.err_fd < 0)
+        r = run_once(tool, args, how);
     return r;
 }
 

@@ -77,6 +77,9 @@ const char *emulator();
 // reports the errors its WASI does not know (EDQUOT) as ENOSYS: the cases that stage these
 // are left out there.
 bool wasi_runner();
+// The programs are Windows programs (run under Wine): a reader gone is a write error there,
+// since Windows has no SIGPIPE, and the callers' signals and limits reach Wine, not them.
+bool windows_programs();
 
 // The fault output of the frame, for a fault word, and the line of a failed write.
 std::string fault_text(const std::string &word);

@@ -1,0 +1,16 @@
+# SPDX-License-Identifier: MIT
+# Static cross build for x86-64 Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64-win32),
+# run here under Wine. The win32 thread model: the programs start no thread, so they need
+# neither the POSIX-threads layer nor its DLL, and -static leaves them importing only what
+# every Windows has (KERNEL32.dll and the C runtime msvcrt.dll).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(triple x86_64-w64-mingw32)
+set(CMAKE_CXX_COMPILER ${triple}-g++-win32)
+set(CMAKE_RC_COMPILER ${triple}-windres)
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(CMAKE_FIND_ROOT_PATH /usr/${triple})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

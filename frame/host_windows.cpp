@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+// The host on Windows: WriteFile on the standard handles, a console for a terminal, and the
+// fault handling with a vectored exception handler, which reports a floating-point exception
+// of the processor. Windows has no signals: a pipe whose reader has gone fails the write, with
+// the write error "Broken pipe".
+//
+// The frame writes below the C runtime, on the handles themselves: no text mode adds "\r" to a
+// line, and no code page or locale touches a byte. A console shows the bytes in its output
+// code page, in which the lines' characters (ASCII) are the same in every one.
+#include "frame.h"
+
+#include <cerrno>
+#include <windows.h>
+
+namespace {
+
+HANDLE handle_of(int fd)
+{
+    return GetStdHandle(fd == standard_output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+// The errno value whose text the write-error line gives (the C runtime's strerror): the same
+// reason, in the same words, as on a POSIX host.
+int errno_of(DWORD error)
+{
+    switch (error) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: // the reader has closed its end
+    case ERROR_PIPE_NOT_CONNECTED:
+        return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_INVALID_HANDLE: // no standard output at all
+        return EBADF;
+    case ERROR_FILE_TOO_LARGE:
+        return EFBIG;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    default:
+        return EIO;
+    }
+}
+
+// Set by host_fault_hold: a second exception during the report ends the run as the first did.
+volatile bool reporting = false;
+
+// The exceptions of an exception code, where the saved state shows no pending trap.
+unsigned exceptions_of_code(DWORD code)
+{
+    switch (code) {
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+        return 0x02;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+        return 0x04;
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_INT_OVERFLOW:
+        return 0x08;
+    case EXCEPTION_FLT_UNDERFLOW:
+        return 0x10;
+    case EXCEPTION_FLT_INEXACT_RESULT:
+        return 0x20;
+    case EXCEPTION_FLT_STACK_CHECK:
+        return 0x41;
+    default:
+        return 0x01;
+    }
+}
+
+bool is_arithmetic(DWORD code)
+{
+    switch (code) {
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case STATUS_FLOAT_MULTIPLE_FAULTS:
+    case STATUS_FLOAT_MULTIPLE_TRAPS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The exceptions both pending and enabled in the state the exception saved: the x87's status
+// and control words and MXCSR (whose masks sit seven bits above their flags), with the x87's
+// stack-fault bit.
+unsigned pending_exceptions(const CONTEXT &context)
+{
+    const XMM_SAVE_AREA32 &x87 = context.FltSave;
+    const DWORD csr = context.MxCsr;
+    const unsigned enabled = (x87.StatusWord & ~x87.ControlWord & 0x3f) | (csr & ~(csr >> 7) & 0x3f);
+    return (enabled & 0x01) != 0 ? enabled | (x87.StatusWord & 0x40) : enabled;
+}
+
+// Runs on the faulting thread, first of all handlers, and never returns into the computation.
+// Any other exception goes on to the handlers after it.
+LONG CALLBACK fault_handler(EXCEPTION_POINTERS *exception)
+{
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    if (!is_arithmetic(code))
+        return EXCEPTION_CONTINUE_SEARCH;
+    if (reporting)
+        host_end(3);
+    const unsigned pending = pending_exceptions(*exception->ContextRecord);
+    report_fault(fault_word(pending != 0 ? pending : exceptions_of_code(code)));
+}
+
+} // namespace
+
+std::size_t host_write(int fd, const char *p, std::size_t n, int &error)
+{
+    const DWORD most = 1u << 30;
+    const DWORD want = n < most ? static_cast<DWORD>(n) : most;
+    for (;;) {
+        DWORD sent = 0;
+        if (!WriteFile(handle_of(fd), p, want, &sent, nullptr)) {
+            error = errno_of(GetLastError());
+            return 0;
+        }
+        if (sent > 0)
+            return sent;
+        Sleep(1); // a full pipe in no-wait mode takes nothing and reports success
+    }
+}
+
+bool host_output_is_terminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle_of(standard_output), &mode) != 0;
+}
+
+// Windows reports a failed write at the write itself, not at CloseHandle: the handle is left
+// for the end of the process to close.
+int host_close_output()
+{
+    return 0;
+}
+
+void host_fault_setup()
+{
+    AddVectoredExceptionHandler(1, fault_handler);
+}
+
+void host_fault_hold()
+{
+    reporting = true;
+}
+
+void host_end(int status)
+{
+    ExitProcess(static_cast<UINT>(status));
+}
