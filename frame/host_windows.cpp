@@ -50,21 +50,21 @@ unsigned exceptions_of_code(DWORD code)
 {
     switch (code) {
     case EXCEPTION_FLT_DENORMAL_OPERAND:
-        return 0x02;
+        return ex_denormal;
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        return 0x04;
+        return ex_zero_divide;
     case EXCEPTION_FLT_OVERFLOW:
     case EXCEPTION_INT_OVERFLOW:
-        return 0x08;
+        return ex_overflow;
     case EXCEPTION_FLT_UNDERFLOW:
-        return 0x10;
+        return ex_underflow;
     case EXCEPTION_FLT_INEXACT_RESULT:
-        return 0x20;
+        return ex_inexact;
     case EXCEPTION_FLT_STACK_CHECK:
-        return 0x41;
+        return ex_invalid | ex_stack_fault;
     default:
-        return 0x01;
+        return ex_invalid;
     }
 }
 
@@ -96,7 +96,7 @@ unsigned pending_exceptions(const CONTEXT &context)
     const XMM_SAVE_AREA32 &x87 = context.FltSave;
     const DWORD csr = context.MxCsr;
     const unsigned enabled = (x87.StatusWord & ~x87.ControlWord & 0x3f) | (csr & ~(csr >> 7) & 0x3f);
-    return (enabled & 0x01) != 0 ? enabled | (x87.StatusWord & 0x40) : enabled;
+    return (enabled & ex_invalid) != 0 ? enabled | (x87.StatusWord & ex_stack_fault) : enabled;
 }
 
 // Runs on the faulting thread, first of all handlers, and never returns into the computation.
