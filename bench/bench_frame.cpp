@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Micro-benchmarks: the value-line writer per class of value, the real reader, and cyclix's
 // sine and cosine against the library's sine on the angles of the largest table.
-#include "frame.h"
+#include "frame_internal.h"
 #include "sine.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +33,7 @@ void format_class(benchmark::State &state, double lo, double hi)
     char line[value_line_max];
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format_value(line, "%.15lf\n", v[i++ & 4095]));
+        benchmark::DoNotOptimize(format_value(line, sign_style::plain, v[i++ & 4095]));
         benchmark::ClobberMemory();
     }
 }
@@ -52,7 +52,7 @@ void bm_write_value_below_1e3(benchmark::State &state)
     dup2(null, STDOUT_FILENO);
     std::size_t i = 0;
     for (auto _ : state)
-        write_value("%.15lf\n", v[i++ & 4095]);
+        write_value(sign_style::plain, v[i++ & 4095]);
     output_flush();
     dup2(saved, STDOUT_FILENO);
     close(null);
@@ -66,7 +66,7 @@ void bm_write_value_plateau(benchmark::State &state)
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     for (auto _ : state)
-        write_value("%.15lf\n", -1.0);
+        write_value(sign_style::plain, -1.0);
     output_flush();
     dup2(saved, STDOUT_FILENO);
     close(null);

@@ -40,6 +40,6 @@ void tool_main(int argc, char **argv)
         theta = theta / D;
         const real x = round_real(theta);
         const extended s = c == 1 ? cosine(x) : sine(x);
-        write_value("%.15lf\n", round_real(s * A));
+        write_value(sign_style::plain, round_real(s * A));
     }
 }

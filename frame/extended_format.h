@@ -73,8 +73,4 @@ constexpr unsigned ex_invalid = 0x01, ex_denormal = 0x02, ex_zero_divide = 0x04,
 // The exceptions that are faults; the others are quiet.
 constexpr unsigned ex_faults = ex_invalid | ex_zero_divide | ex_overflow;
 
-// Ends the run with the fault report of the lowest-numbered of these exceptions (fault.cpp):
-// the software form's operations and the trap's handler both end a faulting run here.
-[[noreturn]] void report_exceptions(unsigned exceptions);
-
 #endif

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The run's floating-point set-up, and the fault report that ends a faulting run.
-#include "frame.h"
+#include "frame_internal.h"
 
+namespace {
+
+// The fault word of the lowest-numbered exception in the set; a stack fault beside an invalid
+// operation names it. The words of a denormal operand, an underflow and an inexact result are
+// kept with the others although no run can raise them: both forms leave those exceptions
+// masked, so neither a trap nor a software operation ever reports one.
 const char *fault_word(unsigned exceptions)
 {
     if (exceptions & ex_invalid)
@@ -19,17 +25,14 @@ const char *fault_word(unsigned exceptions)
     return "Domain";
 }
 
-void report_fault(const char *word)
-{
-    host_fault_hold();
-    put_error({"Floating point error: ", word, ".\n"});
-    put_error({"Abnormal program termination\r\n"});
-    host_end(3);
-}
+} // namespace
 
 void report_exceptions(unsigned exceptions)
 {
-    report_fault(fault_word(exceptions));
+    host_fault_hold();
+    put_error({"Floating point error: ", fault_word(exceptions), ".\n"});
+    put_error({"Abnormal program termination\r\n"});
+    host_end(3);
 }
 
 void fp_setup()

@@ -3,7 +3,7 @@
 // even at the 15th decimal or at the 18th significant digit, whichever is coarser; every digit
 // below that place is written as 0. The digits come from integer arithmetic only: the run has
 // its floating-point traps live, and a library conversion would print true digits past the 18th.
-#include "frame.h"
+#include "frame_internal.h"
 
 #include <array>
 #include <bit>
@@ -221,18 +221,17 @@ template <class word> [[gnu::always_inline]] inline last_three put_decimals(char
 
 } // namespace
 
-std::size_t format_value(char *out, const char *format, real v)
+std::size_t format_value(char *out, sign_style style, real v)
 {
     const u64 bits = std::bit_cast<u64>(v);
     const u64 negative = bits >> 63;
     const int biased = static_cast<int>(bits >> 52 & 0x7ff);
     const u64 fraction = bits & ((u64(1) << 52) - 1);
 
-    // "-" whenever the sign bit is set; otherwise the blank format, which differs from the
-    // plain one only in the flag after the "%", puts a space. Signs come mixed in a column, so
-    // this is done without a branch.
+    // "-" whenever the sign bit is set; otherwise the blank style puts a space. Signs come mixed
+    // in a column, so this is done without a branch.
     *out = " -"[negative];
-    char *p = out + (negative | (format[1] == ' '));
+    char *p = out + (negative | (style == sign_style::blank));
     if (biased == 0x7ff) {
         if (negative == 0)
             *p++ = '+';

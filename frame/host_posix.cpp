@@ -2,7 +2,7 @@
 // The host on a POSIX system: write(2) and poll(2) for the descriptors, isatty and close for
 // standard output, and the fault handling with signals: SIGFPE's handler reports a trap, and
 // the report holds back SIGFPE, SIGPIPE and SIGXFSZ.
-#include "frame.h"
+#include "frame_internal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -25,7 +25,7 @@ sigset_t report_held()
 }
 
 // The exceptions of a kernel's classification of the signal, where the saved state shows no
-// pending trap.
+// pending trap. An underflow and an inexact result are masked and never trap.
 unsigned exceptions_of_code(int code)
 {
     switch (code) {
@@ -42,24 +42,6 @@ unsigned exceptions_of_code(int code)
     default:
         return ex_invalid;
     }
-}
-
-// The exceptions both pending and enabled in the state the trap saved. Only the x87 form traps:
-// its state is the x87's status and control words and MXCSR (whose masks sit seven bits above
-// their flags), with the x87's stack-fault bit beside an invalid operation.
-unsigned pending_exceptions(const void *context)
-{
-#if VELTRAND_X87
-    const auto *uc = static_cast<const ucontext_t *>(context);
-    if (uc != nullptr && uc->uc_mcontext.fpregs != nullptr) {
-        const auto *fp = uc->uc_mcontext.fpregs;
-        const unsigned enabled = (fp->swd & ~fp->cwd & 0x3f) | (fp->mxcsr & ~(fp->mxcsr >> 7) & 0x3f);
-        return (enabled & ex_invalid) != 0 ? enabled | (fp->swd & ex_stack_fault) : enabled;
-    }
-#else
-    (void)context;
-#endif
-    return 0;
 }
 
 // A SIGFPE that another process sent (kill, sigqueue, tgkill: a code of 0 or below) is no
@@ -83,8 +65,18 @@ void fault_handler(int signal, siginfo_t *info, void *context)
 {
     if (info == nullptr || info->si_code <= 0)
         die_by_signal(signal);
-    const unsigned pending = pending_exceptions(context);
-    report_exceptions(pending != 0 ? pending : exceptions_of_code(info->si_code));
+    const unsigned by_code = exceptions_of_code(info->si_code);
+#if VELTRAND_X87
+    // Only the x87 form traps; it reads the state the trap saved.
+    const auto *uc = static_cast<const ucontext_t *>(context);
+    if (uc != nullptr && uc->uc_mcontext.fpregs != nullptr) {
+        const auto *fp = uc->uc_mcontext.fpregs;
+        report_trap(fp->swd, fp->cwd, fp->mxcsr, by_code);
+    }
+#else
+    (void)context;
+#endif
+    report_exceptions(by_code);
 }
 
 } // namespace

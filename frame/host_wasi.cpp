@@ -3,7 +3,7 @@
 // WebAssembly has no floating-point traps and no signals: the build computes in the software
 // form, whose operations detect a fault and report it, and nothing can arrive while the fault
 // lines are written. WASI's error numbers are the C library's errno values.
-#include "frame.h"
+#include "frame_internal.h"
 
 #include <cerrno>
 #include <wasi/api.h>

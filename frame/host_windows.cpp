@@ -7,7 +7,7 @@
 // The frame writes below the C runtime, on the handles themselves: no text mode adds "\r" to a
 // line, and no code page or locale touches a byte. A console shows the bytes in its output
 // code page, in which the lines' characters (ASCII) are the same in every one.
-#include "frame.h"
+#include "frame_internal.h"
 
 #include <cerrno>
 #include <windows.h>
@@ -45,7 +45,10 @@ int errno_of(DWORD error)
 // Set by host_fault_hold: a second exception during the report ends the run as the first did.
 volatile bool reporting = false;
 
-// The exceptions of an exception code, where the saved state shows no pending trap.
+// The exceptions of an exception code. Windows builds compute in the software form
+// (frame/CMakeLists.txt), which reports its own faults and leaves the processor's traps masked:
+// only code outside the arithmetic can raise what arrives here, and a denormal operand, an
+// underflow or an inexact result never does.
 unsigned exceptions_of_code(DWORD code)
 {
     switch (code) {
@@ -88,17 +91,6 @@ bool is_arithmetic(DWORD code)
     }
 }
 
-// The exceptions both pending and enabled in the state the exception saved: the x87's status
-// and control words and MXCSR (whose masks sit seven bits above their flags), with the x87's
-// stack-fault bit.
-unsigned pending_exceptions(const CONTEXT &context)
-{
-    const XMM_SAVE_AREA32 &x87 = context.FltSave;
-    const DWORD csr = context.MxCsr;
-    const unsigned enabled = (x87.StatusWord & ~x87.ControlWord & 0x3f) | (csr & ~(csr >> 7) & 0x3f);
-    return (enabled & ex_invalid) != 0 ? enabled | (x87.StatusWord & ex_stack_fault) : enabled;
-}
-
 // Runs on the faulting thread, first of all handlers, and never returns into the computation.
 // Any other exception goes on to the handlers after it.
 LONG CALLBACK fault_handler(EXCEPTION_POINTERS *exception)
@@ -108,16 +100,16 @@ LONG CALLBACK fault_handler(EXCEPTION_POINTERS *exception)
         return EXCEPTION_CONTINUE_SEARCH;
     if (reporting)
         host_end(3);
-    const unsigned pending = pending_exceptions(*exception->ContextRecord);
-    report_fault(fault_word(pending != 0 ? pending : exceptions_of_code(code)));
+    report_exceptions(exceptions_of_code(code));
 }
 
 } // namespace
 
 std::size_t host_write(int fd, const char *p, std::size_t n, int &error)
 {
-    const DWORD most = 1u << 30;
-    const DWORD want = n < most ? static_cast<DWORD>(n) : most;
+    // WriteFile counts in a DWORD: a write of more than 2^30 bytes goes in several.
+    constexpr DWORD most_at_once = DWORD(1) << 30;
+    const DWORD want = n < most_at_once ? static_cast<DWORD>(n) : most_at_once;
     for (;;) {
         DWORD sent = 0;
         if (!WriteFile(handle_of(fd), p, want, &sent, nullptr)) {

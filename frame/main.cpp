@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The run: environment, standard output, the tool, and the final flush and close.
-#include "frame.h"
+// The programs' entry. It lives apart from the run so that a test program can link the frame
+// with a main of its own, and a fuzz target can call frame_run from its own.
+#include "frame_internal.h"
 
 int main(int argc, char **argv)
 {
-    fp_setup();
-    output_setup();
-    tool_main(argc, argv);
-    output_flush();
-    output_close();
-    return 0;
+    return frame_run(argc, argv);
 }

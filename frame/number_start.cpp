@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Where the readers' number begins: white space (space, tab, line feed, vertical tab, form
 // feed, carriage return, nothing else) is skipped, then one optional sign.
-#include "frame.h"
+#include "frame_internal.h"
 
 const char *number_start(const char *text, char *sign)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Standard output: one write a line on a terminal; otherwise lines are formed straight into a
 // 512-byte block, which goes out the moment it is full.
-#include "frame.h"
+#include "frame_internal.h"
 
 #include <bit>
 #include <cstdlib>
@@ -20,9 +20,10 @@ bool written = false; // a byte has gone to standard output
 // one value thousands of times, and a repeat is copied. When a block goes out its last line
 // began at least output_block - value_line_max in, clear of the tail moved to the front.
 std::uint64_t last_bits = 0;
-// The format is compared by its address: the tools pass their format texts as literals, and
-// the same text at another address is only formed again.
-const char *last_format = nullptr; // none before the first line
+// The sign style as a number, or none: no line before the first, nor after bytes that may have
+// landed on the last one.
+constexpr int no_style = -1;
+int last_style = no_style;
 std::size_t last_n = 0;
 const char *last_line = block;
 
@@ -50,10 +51,10 @@ void emit(const char *p, std::size_t n)
     std::memcpy(block, block + output_block, value_line_max);
 }
 
-[[gnu::noinline]] void write_direct(const char *format, real v)
+[[gnu::noinline]] void write_direct(sign_style style, real v)
 {
     char line[value_line_max];
-    emit(line, format_value(line, format, v));
+    emit(line, format_value(line, style, v));
 }
 
 } // namespace
@@ -69,7 +70,7 @@ void output_write(const char *bytes, std::size_t n)
         emit(bytes, n);
         return;
     }
-    last_format = nullptr; // these bytes may land on the last value line
+    last_style = no_style; // these bytes may land on the last value line
     while (n > 0) {
         std::size_t room = static_cast<std::size_t>(block + output_block - fill);
         std::size_t take = n < room ? n : room;
@@ -100,22 +101,22 @@ void output_close()
         write_error(error);
 }
 
-void write_value(const char *format, real v)
+void write_value(sign_style style, real v)
 {
     if (direct) {
-        write_direct(format, v);
+        write_direct(style, v);
         return;
     }
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    if (bits == last_bits && format == last_format) {
+    if (bits == last_bits && static_cast<int>(style) == last_style) {
         char line[value_line_max]; // the two places overlap: all loads, then all stores
         std::memcpy(line, last_line, value_line_max);
         std::memcpy(fill, line, value_line_max);
     } else {
         // The memo is set before the line is formed, so that nothing lives across the call.
         last_bits = bits;
-        last_format = format;
-        last_n = format_value(fill, format, v);
+        last_style = static_cast<int>(style);
+        last_n = format_value(fill, style, v);
     }
     last_line = fill;
     fill += last_n;

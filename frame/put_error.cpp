@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one writer to standard error, safe in a signal handler: the parts are joined in a buffer
 // on the stack and go out in one write.
-#include "frame.h"
+#include "frame_internal.h"
 
 void put_error(std::initializer_list<const char *> parts)
 {

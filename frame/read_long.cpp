@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The integer readers: decimal digits taken modulo 2^32, the way a 32-bit accumulator wraps.
-#include "frame.h"
+#include "frame_internal.h"
 
 std::int32_t read_long(const char *text)
 {

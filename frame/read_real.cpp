@@ -2,7 +2,7 @@
 // The real reader: decimal text to an extended real with integer arithmetic only. A library
 // conversion signals overflow and underflow on purpose, and with the traps on that would be a
 // fault, so the value is rounded here by hand and its bit pattern assembled directly.
-#include "frame.h"
+#include "frame_internal.h"
 
 #include <bit>
 #include <cstring>

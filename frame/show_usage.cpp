@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "frame.h"
+#include "frame_internal.h"
 
 #include <cstdlib>
 #include <cstring>

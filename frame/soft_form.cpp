@@ -98,7 +98,9 @@ soft_extended add_finite(soft_extended a, bool a_negative, soft_extended b, bool
                          soft_biased(b) > 0 ? soft_biased(b) : 1, b.significand, raised);
 }
 
-soft_extended add_signed(soft_extended a, soft_extended b, bool b_negative, unsigned &raised)
+} // namespace
+
+soft_extended soft_add_general(soft_extended a, soft_extended b, bool b_negative, unsigned &raised)
 {
     if (is_nan(a) || is_nan(b))
         return nan_result(a, b, raised);
@@ -112,8 +114,6 @@ soft_extended add_signed(soft_extended a, soft_extended b, bool b_negative, unsi
     }
     return add_finite(a, a_negative, b, b_negative, raised);
 }
-
-} // namespace
 
 // The denormal results: their significand is m x 2^(biased - 1) in the same frame, rounded at
 // its bit 0.
@@ -132,11 +132,6 @@ soft_extended soft_round_pack_denormal(bool negative, int biased, u128 m, bool s
         sig++;
     // A denormal rounded up to the least normal carries into the leading bit: exponent 1.
     return make_extended(negative, (sig & extended_leading_bit) ? 1 : 0, sig);
-}
-
-soft_extended soft_add_general(soft_extended a, soft_extended b, bool b_negative, unsigned &raised)
-{
-    return add_signed(a, b, b_negative, raised);
 }
 
 soft_extended soft_mul_general(soft_extended a, soft_extended b, unsigned &raised)

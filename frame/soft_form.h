@@ -50,6 +50,10 @@ struct soft_extended {
 };
 using extended = soft_extended;
 
+// The end of a run whose operation raised these exceptions: the fault report of the
+// lowest-numbered one, by the frame (frame_internal.h).
+[[noreturn]] void report_exceptions(unsigned exceptions);
+
 // The value of that sign, biased exponent and significand: the fields as they are.
 constexpr soft_extended make_extended(bool negative, int biased, std::uint64_t significand)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frame's one write loop, for standard output and standard error alike: the host sends
 // what the descriptor takes and waits while it takes nothing, until every byte is out.
-#include "frame.h"
+#include "frame_internal.h"
 
 int write_all(int fd, const char *p, std::size_t n)
 {

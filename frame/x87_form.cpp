@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The x87 form's set-up, and its values built and taken apart in memory.
-#include "x87_form.h"
+// The x87 form's set-up, its values built and taken apart in memory, and the report of a trap.
+#include "frame_internal.h"
 
 namespace {
 
@@ -33,4 +33,14 @@ void arithmetic_setup()
     const std::uint32_t csr = sse_control;
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory");
     __asm__ volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+}
+
+void report_trap(std::uint16_t status_word, std::uint16_t control_word, std::uint32_t mxcsr, unsigned by_code)
+{
+    // The x87's flags are enabled where the control word leaves them unmasked, MXCSR's where the
+    // masks seven bits above them are clear; the x87's stack-fault bit goes with an invalid
+    // operation.
+    const unsigned enabled = (status_word & ~control_word & 0x3f) | (mxcsr & ~(mxcsr >> 7) & 0x3f);
+    const unsigned pending = (enabled & ex_invalid) != 0 ? enabled | (status_word & ex_stack_fault) : enabled;
+    report_exceptions(pending != 0 ? pending : by_code);
 }

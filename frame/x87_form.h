@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The x87 form of the arithmetic: extended is long double, computed by the x87 with a 64-bit
 // significand, rounding to nearest and its invalid-operation, zero-divide and overflow traps
-// unmasked (x87_form.cpp sets it up). A fault is the hardware's trap, which the host's handler
-// turns into the fault report.
+// unmasked (x87_form.cpp sets it up). A fault is the hardware's trap: the host's handler passes
+// the state it saved to report_trap (x87_form.cpp), which names the fault.
 #ifndef VELTRAND_X87_FORM_H
 #define VELTRAND_X87_FORM_H
 

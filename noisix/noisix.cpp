@@ -35,6 +35,6 @@ void tool_main(int argc, char **argv)
         const extended w = extended(2.0) * R;
         const extended y = d * w;
         const extended z = y + m;
-        write_value("% .15lf\n", round_real(z));
+        write_value(sign_style::blank, round_real(z));
     }
 }

@@ -34,11 +34,11 @@ void tool_main(int argc, char **argv)
     // samples share it and each is rounded to a double only as it is written.
     const extended h = (static_cast<extended>(A1) - A2) * g / extended(2.0);
 
-    write_value("%.15lf\n", round_real(A1 - h));
+    write_value(sign_style::plain, round_real(A1 - h));
     for (count n = 1; n < D1; ++n)
-        write_value("%.15lf\n", A1);
-    write_value("%.15lf\n", round_real(h + A2));
+        write_value(sign_style::plain, A1);
+    write_value(sign_style::plain, round_real(h + A2));
     // The A2 plateau starts at D1 + 1 in 16 bits: D1 = 32767 starts it at -32768.
     for (count n = static_cast<count>(D1 + 1); n < D; ++n)
-        write_value("%.15lf\n", A2);
+        write_value(sign_style::plain, A2);
 }

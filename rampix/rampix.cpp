@@ -37,10 +37,10 @@ void tool_main(int argc, char **argv)
         // Each ramp sample is (index·A)/divisor in extended, product first, and is rounded to
         // a double once, as it is written; A·(n/D1) would change the last digits.
         if (n < D1)
-            write_value("%.15lf\n", round_real(static_cast<extended>(n) * A / D1));
+            write_value(sign_style::plain, round_real(static_cast<extended>(n) * A / D1));
         else if (n < E)
-            write_value("%.15lf\n", A);
+            write_value(sign_style::plain, A);
         else
-            write_value("%.15lf\n", round_real(static_cast<extended>(D - n) * A / L));
+            write_value(sign_style::plain, round_real(static_cast<extended>(D - n) * A / L));
     }
 }

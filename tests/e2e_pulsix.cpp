@@ -20,21 +20,6 @@ text_lines joined(std::initializer_list<text_lines> parts)
     return all;
 }
 
-const text_lines usage = {
-    "",
-    "Square Wavetable",
-    "Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996",
-    "",
-    "Usage: pulsix A1 A2 D1 D t > file.dat",
-    "",
-    "     A1 = amplitude of sub-period D1",
-    "     A2 = amplitude of remaining period (D-D1)",
-    "     D1 = sub-period",
-    "     D  = total period",
-    "     t = 1  alternates discontinuously from A1 to A2",
-    "     t = 0  goes through mid-level value (A1+A2)/2",
-};
-
 const std::string zero = "0.000000000000000";
 const std::string one = "1.000000000000000";
 const std::string minus_one = "-1.000000000000000";
@@ -45,11 +30,10 @@ const std::string minus_1e308 = "-9.999999999999998110000000000000000000000e+307
 const text_lines mid8 = {zero, one, one, one, zero, minus_one, minus_one, minus_one};
 const text_lines half8 = {"0.500000000000000", one, one, one, "-0.500000000000000", minus_one, minus_one, minus_one};
 
-const tool_case cases[] = {
-    {{}, usage, 0, nullptr},
-    {{"1", "-1", "4", "8"}, usage, 0, nullptr},
-    {{"1", "-1", "4", "8", "0", "0"}, usage, 0, nullptr},
+const std::vector<std::string> wrong_counts[] = {{"1", "-1", "4", "8"}, {"1", "-1", "4", "8", "0", "0"}};
+USAGE_CASES(Pulsix, "pulsix", wrong_counts)
 
+const tool_case cases[] = {
     // The shape t: mid level, none, halfway, swapped, beyond the plateaus.
     {{"1", "-1", "4", "8", "0"}, mid8, 0, nullptr},
     {{"1", "-1", "4", "8", "x"}, mid8, 0, nullptr},

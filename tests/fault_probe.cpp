@@ -18,21 +18,21 @@ void tool_main(int argc, char **argv)
     const long k = read_long(argv[1]);
     const char *what = argv[2];
     if (argc == 4)
-        write_value("%.15lf\n", round_real(read_real(argv[3])));
+        write_value(sign_style::plain, round_real(read_real(argv[3])));
     for (long i = 0; i < k; ++i)
-        write_value("%.15lf\n", 0.5);
+        write_value(sign_style::plain, 0.5);
 
     extended huge = read_real("1e308");
     extended zero = read_real("0");
     extended inf = read_real("+INF");
     if (std::strcmp(what, "overflow") == 0)
-        write_value("%.15lf\n", round_real(huge * 4));
+        write_value(sign_style::plain, round_real(huge * 4));
     else if (std::strcmp(what, "domain") == 0)
-        write_value("%.15lf\n", round_real(zero * inf));
+        write_value(sign_style::plain, round_real(zero * inf));
     else if (std::strcmp(what, "divide") == 0)
-        write_value("%.15lf\n", round_real(huge / zero));
+        write_value(sign_style::plain, round_real(huge / zero));
     else if (std::strcmp(what, "count") == 0)
-        write_value("%.15lf\n", trunc_count(huge));
+        write_value(sign_style::plain, trunc_count(huge));
     else
-        write_value("%.15lf\n", round_real(huge));
+        write_value(sign_style::plain, round_real(huge));
 }

@@ -84,13 +84,13 @@ int exponent_bits(random_bits &r)
     case 2:
         return 0x7ffe - static_cast<int>(r.below(4));
     case 3:
-        return 16383 + 1023 - 2 + static_cast<int>(r.below(4));
+        return extended_bias + 1023 - 2 + static_cast<int>(r.below(4));
     case 4:
-        return 16383 - 1022 - 2 + static_cast<int>(r.below(4));
+        return extended_bias - 1022 - 2 + static_cast<int>(r.below(4));
     case 5:
-        return 16383 - 1076 + static_cast<int>(r.below(60));
+        return extended_bias - 1076 + static_cast<int>(r.below(60));
     default:
-        return 16383 - 70 + static_cast<int>(r.below(140));
+        return extended_bias - 70 + static_cast<int>(r.below(140));
     }
 }
 
@@ -128,25 +128,28 @@ soft_extended operand(random_bits &r)
 }
 
 // A second operand near the first: the same exponent or a few apart, for cancellations and
-// carries; or placed so that a product or a quotient lands at the ends of the range.
+// carries, and quotients near 1; or placed so that a product or a quotient lands at the ends of
+// the range. A product's biased exponent is about ea + eb - extended_bias, a quotient's about
+// ea - eb + extended_bias.
 soft_extended partner(random_bits &r, soft_extended a)
 {
     const int ea = a.sign_exponent & 0x7fff;
     if (ea == 0 || ea == 0x7fff || r.below(2) == 0)
         return operand(r);
+    constexpr int largest = 0x7ffe, least = 1; // the biased exponents of the normal range
     int e = ea;
     switch (r.below(4)) {
     case 0:
         e = ea + static_cast<int>(r.below(140)) - 70;
         break;
     case 1:
-        e = 2 * 16383 - ea + static_cast<int>(r.below(8)) - 4; // a product near the top, a quotient near 1
+        e = largest + extended_bias - ea + static_cast<int>(r.below(8)) - 4; // a product near the top
         break;
     case 2:
-        e = 16383 - 16382 - ea + 16383 + static_cast<int>(r.below(130)) - 64; // a product near the bottom
+        e = least + extended_bias - ea + static_cast<int>(r.below(130)) - 64; // a product near the bottom
         break;
     default:
-        e = ea - 16383 + 16383 - 16382 + static_cast<int>(r.below(130)) - 64; // a quotient near the bottom
+        e = ea + extended_bias - least + static_cast<int>(r.below(130)) - 64; // a quotient near the bottom
         break;
     }
     if (e < 1 || e > 0x7ffe)
@@ -257,37 +260,35 @@ const soft_extended specials[] = {
     make(false, 0, 1),
     make(false, 0, top - 1),
     make(false, 1, top),
-    make(false, 16383, top),
-    make(false, 16383, top | 1),
+    make(false, extended_bias, top),
+    make(false, extended_bias, top | 1),
     make(false, 0x7ffe, ~u64(0)),
     make(false, 0x7fff, top),
     make(false, 0x7fff, top | top >> 1),
     make(false, 0x7fff, top | top >> 1 | 12345),
     make(false, 0x7fff, top | 1),
     make(false, 0x7fff, top | 0x2000000000000000),
-    make(false, 16383 + 1023, ~u64(0) << 11),
-    make(false, 16383 + 1023, ~u64(0) << 10),
-    make(false, 16383 + 1023, (~u64(0) << 10) - 1),
-    make(false, 16383 + 1023, (~u64(0) << 10) + 1),
-    make(false, 16383 + 1024, top),
-    make(false, 16383 - 1022, top),
-    make(false, 16383 - 1022, top | 0x400),
-    make(false, 16383 - 1074, top),
-    make(false, 16383 - 1075, top),
-    make(false, 16383 - 1075, top | 1),
-    make(false, 16383 - 1074, top | top >> 1),
-    make(false, 16383 + 62, ~u64(0)),
-    make(false, 16383 + 63, top),
-    make(false, 16383 + 63, top | 1),
-    make(false, 16383 - 1, top | top >> 1),
-    make(false, 16383 + 1, top | top >> 2),
+    make(false, extended_bias + 1023, ~u64(0) << 11),
+    make(false, extended_bias + 1023, ~u64(0) << 10),
+    make(false, extended_bias + 1023, (~u64(0) << 10) - 1),
+    make(false, extended_bias + 1023, (~u64(0) << 10) + 1),
+    make(false, extended_bias + 1024, top),
+    make(false, extended_bias - 1022, top),
+    make(false, extended_bias - 1022, top | 0x400),
+    make(false, extended_bias - 1074, top),
+    make(false, extended_bias - 1075, top),
+    make(false, extended_bias - 1075, top | 1),
+    make(false, extended_bias - 1074, top | top >> 1),
+    make(false, extended_bias + 62, ~u64(0)),
+    make(false, extended_bias + 63, top),
+    make(false, extended_bias + 63, top | 1),
+    make(false, extended_bias - 1, top | top >> 1),
+    make(false, extended_bias + 1, top | top >> 2),
 };
 
-// Compares the seventeen operations on a and b (and on values drawn from r for the conversions
-// into extended); returns their number.
-long check(report &rep, random_bits &r, soft_extended a, soft_extended b)
+// The four arithmetic operations, each with a and b in both orders.
+long check_arithmetic(report &rep, soft_extended a, soft_extended b)
 {
-    unsigned hf, sf;
     struct binary {
         const char *name;
         soft_extended (*soft)(soft_extended, soft_extended, unsigned &);
@@ -302,76 +303,96 @@ long check(report &rep, random_bits &r, soft_extended a, soft_extended b)
     for (const binary &op : binaries) {
         for (int order = 0; order < 2; order++) {
             const soft_extended x = order ? b : a, y = order ? a : b;
+            unsigned hf, sf = 0;
             const soft_extended want = x87_binary(x, y, op.x87, hf);
-            sf = 0;
             const soft_extended got = op.soft(x, y, sf);
             compare(rep, op.name, x, y, want, hf, got, sf);
         }
     }
+    return 8;
+}
 
-    // The rounding to a double and the truncation to an integer.
-    {
-        volatile long double va = hard(a);
-        clear_flags();
-        volatile double d = va;
-        hf = read_flags();
-        sf = 0;
-        const double g = soft_to_double(a, sf);
-        compare(rep, "to_double", a, a, std::bit_cast<u64>(static_cast<double>(d)), hf, std::bit_cast<u64>(g),
-                sf);
-        const std::int64_t want = x87_trunc(hard(a), hf);
-        sf = 0;
-        const std::int64_t got = soft_trunc_int64(a, sf);
-        compare(rep, "trunc", a, a, static_cast<u64>(want), hf, static_cast<u64>(got), sf);
-    }
+// The rounding of a to a double and its truncation to a 64-bit integer.
+long check_conversions_out(report &rep, soft_extended a)
+{
+    volatile long double va = hard(a);
+    clear_flags();
+    volatile double d = va;
+    unsigned hf = read_flags(), sf = 0;
+    const double g = soft_to_double(a, sf);
+    compare(rep, "to_double", a, a, std::bit_cast<u64>(static_cast<double>(d)), hf, std::bit_cast<u64>(g), sf);
+    const std::int64_t want = x87_trunc(hard(a), hf);
+    sf = 0;
+    const std::int64_t got = soft_trunc_int64(a, sf);
+    compare(rep, "trunc", a, a, static_cast<u64>(want), hf, static_cast<u64>(got), sf);
+    return 2;
+}
 
-    // The conversions into extended: a double of any pattern, and integers of each width.
-    {
-        const u64 bits = r.below(2) ? r.next() : std::bit_cast<u64>(soft_to_double(a, sf));
-        volatile double vd = std::bit_cast<double>(bits);
-        clear_flags();
-        volatile long double x = vd;
-        hf = read_flags();
-        sf = 0;
-        const soft_extended got = soft_from_double(std::bit_cast<double>(bits), sf);
-        compare(rep, "from_double", make(false, 0, bits), a, soft_extended(static_cast<long double>(x)), hf,
-                got, sf);
-        const u64 v = r.next() >> r.below(64);
-        const std::int64_t i64 = static_cast<std::int64_t>(r.below(2) ? v : 0 - v);
-        volatile std::int64_t w64 = i64;
-        volatile std::int32_t w32 = static_cast<std::int32_t>(i64);
-        volatile std::int16_t w16 = static_cast<std::int16_t>(i64);
-        volatile long double h64 = w64, h32 = w32, h16 = w16;
-        compare(rep, "from_int64", make(false, 0, static_cast<u64>(i64)), a,
-                soft_extended(static_cast<long double>(h64)), 0u, soft_from_int64(i64), 0u);
-        compare(rep, "from_int32", make(false, 0, static_cast<u64>(i64)), a,
-                soft_extended(static_cast<long double>(h32)), 0u,
-                soft_extended(static_cast<std::int32_t>(i64)), 0u);
-        compare(rep, "from_int16", make(false, 0, static_cast<u64>(i64)), a,
-                soft_extended(static_cast<long double>(h16)), 0u,
-                soft_extended(static_cast<std::int16_t>(i64)), 0u);
-    }
+// The conversion into extended of a double: of any pattern, or a rounded to a double.
+long check_from_double(report &rep, random_bits &r, soft_extended a)
+{
+    unsigned ignored = 0;
+    const u64 bits = r.below(2) ? r.next() : std::bit_cast<u64>(soft_to_double(a, ignored));
+    volatile double vd = std::bit_cast<double>(bits);
+    clear_flags();
+    volatile long double x = vd;
+    const unsigned hf = read_flags();
+    unsigned sf = 0;
+    const soft_extended got = soft_from_double(std::bit_cast<double>(bits), sf);
+    compare(rep, "from_double", make(false, 0, bits), a, soft_extended(static_cast<long double>(x)), hf, got, sf);
+    return 1;
+}
 
-    // The comparisons as the compiler emits them: the relations raise an invalid operation
-    // on any not-a-number, equality only on a signalling one.
-    {
-        volatile long double va = hard(a), vb = hard(b);
-        clear_flags();
-        volatile bool lt = va < vb;
-        hf = read_flags();
-        sf = 0;
-        const bool slt = soft_compare(a, b, true, sf) == -1;
-        compare(rep, "less", a, b, u64(lt), hf, u64(slt), sf);
-        clear_flags();
-        volatile bool eq = va == vb;
-        hf = read_flags();
-        sf = 0;
-        const bool seq = soft_compare(a, b, false, sf) == 0;
-        compare(rep, "equal", a, b, u64(eq), hf, u64(seq), sf);
-        volatile long double neg = -va;
-        compare(rep, "negate", a, a, soft_extended(static_cast<long double>(neg)), 0u, -a, 0u);
-    }
-    return 17;
+// The conversions into extended of a random integer of each width; none raises anything.
+long check_from_integers(report &rep, random_bits &r, soft_extended a)
+{
+    const u64 v = r.next() >> r.below(64);
+    const std::int64_t i64 = static_cast<std::int64_t>(r.below(2) ? v : 0 - v);
+    volatile std::int64_t w64 = i64;
+    volatile std::int32_t w32 = static_cast<std::int32_t>(i64);
+    volatile std::int16_t w16 = static_cast<std::int16_t>(i64);
+    volatile long double h64 = w64, h32 = w32, h16 = w16;
+    const soft_extended shown = make(false, 0, static_cast<u64>(i64));
+    compare(rep, "from_int64", shown, a, soft_extended(static_cast<long double>(h64)), 0u, soft_from_int64(i64), 0u);
+    compare(rep, "from_int32", shown, a, soft_extended(static_cast<long double>(h32)), 0u,
+            soft_extended(static_cast<std::int32_t>(i64)), 0u);
+    compare(rep, "from_int16", shown, a, soft_extended(static_cast<long double>(h16)), 0u,
+            soft_extended(static_cast<std::int16_t>(i64)), 0u);
+    return 3;
+}
+
+// The comparisons as the compiler emits them: the relations raise an invalid operation on any
+// not-a-number, equality only on a signalling one; and the negation, which raises nothing.
+long check_comparisons(report &rep, soft_extended a, soft_extended b)
+{
+    volatile long double va = hard(a), vb = hard(b);
+    clear_flags();
+    volatile bool lt = va < vb;
+    unsigned hf = read_flags(), sf = 0;
+    const bool slt = soft_compare(a, b, true, sf) == -1;
+    compare(rep, "less", a, b, u64(lt), hf, u64(slt), sf);
+    clear_flags();
+    volatile bool eq = va == vb;
+    hf = read_flags();
+    sf = 0;
+    const bool seq = soft_compare(a, b, false, sf) == 0;
+    compare(rep, "equal", a, b, u64(eq), hf, u64(seq), sf);
+    volatile long double neg = -va;
+    compare(rep, "negate", a, a, soft_extended(static_cast<long double>(neg)), 0u, -a, 0u);
+    return 3;
+}
+
+// Compares every operation the tools use on a and b (and on values drawn from r, in this order,
+// for the conversions into extended); returns their number, per_check.
+constexpr long per_check = 17;
+long check(report &rep, random_bits &r, soft_extended a, soft_extended b)
+{
+    long done = check_arithmetic(rep, a, b);
+    done += check_conversions_out(rep, a);
+    done += check_from_double(rep, r, a);
+    done += check_from_integers(rep, r, a);
+    done += check_comparisons(rep, a, b);
+    return done;
 }
 
 // Every pair of special values, with both signs each.
@@ -396,7 +417,7 @@ std::vector<std::pair<soft_extended, soft_extended>> edge_pairs()
     const u64 sparse[] = {top, top | 1, top | 2, top | 3, top | u64(1) << 31, top | top >> 1, ~u64(0)};
     std::vector<std::pair<soft_extended, soft_extended>> pairs;
     for (int d : {0, 1, 2, 31, 32, 33, 61, 62, 63, 64, 65, 66, 67, 126, 127, 128, 129})
-        for (int e : {16383, 3, 0x7ffe})
+        for (int e : {extended_bias, 3, 0x7ffe})
             for (u64 large : {top, top | 1, top | 2, ~u64(0)})
                 for (u64 small : sparse)
                     if (e - d >= 1)
@@ -406,9 +427,9 @@ std::vector<std::pair<soft_extended, soft_extended>> edge_pairs()
     for (int result : {-66, -65, -64, -63, -62, -1, 0, 1, 2, 0x7ffd, 0x7ffe, 0x7fff})
         for (u64 sa : sparse)
             for (u64 sb : {top, top | 1, ~u64(0) >> 1 | top, top | top >> 1}) {
-                const int ea = result < 16383 ? 16383 - 8000 : 16383 + 8000;
-                const int mul_b = result - ea + 16383; // a·b lands at result or result + 1
-                const int div_b = ea - result + 16383; // a/b lands at result or result - 1
+                const int ea = result < extended_bias ? extended_bias - 8000 : extended_bias + 8000;
+                const int mul_b = result - ea + extended_bias; // a·b lands at result or result + 1
+                const int div_b = ea - result + extended_bias; // a/b lands at result or result - 1
                 if (mul_b >= 1 && mul_b <= 0x7ffe)
                     pairs.push_back({make(false, ea, sa), make(false, mul_b, sb)});
                 if (div_b >= 1 && div_b <= 0x7ffe)
@@ -447,7 +468,6 @@ int main(int argc, char **argv)
     const long operations = argc > 1 ? std::atol(argv[1]) : 3000000;
     const u64 seed = argc > 2 ? std::strtoull(argv[2], nullptr, 0) : 1;
     const int threads = argc > 3 ? std::atoi(argv[3]) : 4;
-    constexpr long per_round = 17;
 
     report rep;
     std::atomic<long> total{0};
@@ -456,7 +476,7 @@ int main(int argc, char **argv)
     total += run_edges(rep);
     for (int t = 0; t < threads; t++)
         pool.emplace_back([&, t] {
-            total += run(rep, seed * 1000003 + static_cast<u64>(t), operations / per_round / threads + 1);
+            total += run(rep, seed * 1000003 + static_cast<u64>(t), operations / per_check / threads + 1);
         });
     for (std::thread &t : pool)
         t.join();

@@ -61,12 +61,53 @@ template <typename Case, std::size_t N> bool list_cases(const char *tool, const 
     return true;
 }
 
+// The usage text is the run without arguments, whose text the tool's manual page shows (and
+// tests/manpages runs): status 0, nothing on standard error, the banner as its second line, and
+// the same bytes from every wrong count of arguments, in every sink.
+template <std::size_t N> void expect_usage(const char *tool, const std::vector<std::string> (&wrong_counts)[N])
+{
+    const run_result none = run_tool(tool, {}, sink::terminal);
+    ASSERT_EQ(none.status, 0);
+    ASSERT_EQ(none.err, "");
+    const std::vector<std::string> shown = split_lines(none.out);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "");
+    EXPECT_EQ(shown[2], "Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996");
+    std::vector<std::vector<std::string>> vectors(std::begin(wrong_counts), std::end(wrong_counts));
+    vectors.insert(vectors.begin(), std::vector<std::string>{});
+    for (const std::vector<std::string> &args : vectors)
+        for (sink where : {sink::pipe, sink::file, sink::terminal}) {
+            SCOPED_TRACE(::testing::PrintToString(args) + " on a " + sink_name(where));
+            const run_result r = run_tool(tool, args, where);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.out, none.out);
+        }
+}
+
 // A tool's case table: listed, and run by the test Suite.ArgumentVectorsGiveExactOutputInEverySink.
 #define TOOL_CASES(Suite, tool, cases)                                                                                 \
     const bool Suite##_cases_listed = list_cases(tool, cases);                                                        \
     TEST(Suite, ArgumentVectorsGiveExactOutputInEverySink)                                                             \
     {                                                                                                                  \
         expect_cases(tool, cases);                                                                                     \
+    }
+
+template <std::size_t N> bool list_usage_cases(const char *tool, const std::vector<std::string> (&wrong_counts)[N])
+{
+    list_case(tool, {});
+    for (const std::vector<std::string> &args : wrong_counts)
+        list_case(tool, args);
+    return true;
+}
+
+// A tool's wrong counts of arguments: listed with the run without any, and run by the test
+// Suite.WrongArgumentCountsGiveTheUsageText.
+#define USAGE_CASES(Suite, tool, wrong_counts)                                                                         \
+    const bool Suite##_usage_listed = list_usage_cases(tool, wrong_counts);                                            \
+    TEST(Suite, WrongArgumentCountsGiveTheUsageText)                                                                   \
+    {                                                                                                                  \
+        expect_usage(tool, wrong_counts);                                                                              \
     }
 
 #endif

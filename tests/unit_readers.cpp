@@ -43,7 +43,7 @@ const extended dbl_max = 0x1.fffffffffffffp1023;
 // round to, written out in bits, so that the expectations are the same on every host.
 extended ext(std::uint64_t significand, int exponent)
 {
-    return make_extended(false, 16383 + 63 + exponent, significand);
+    return make_extended(false, extended_bias + 63 + exponent, significand);
 }
 
 std::string rep(int n, char c)
@@ -62,8 +62,8 @@ TEST(ExtendedLayout, SplitsAndBuildsTheFields)
         int biased_exponent;
         std::uint64_t significand;
     } cases[] = {
-        {1.0, false, 16383, 0x8000000000000000},
-        {-1.5, true, 16383, 0xc000000000000000},
+        {1.0, false, extended_bias, 0x8000000000000000},
+        {-1.5, true, extended_bias, 0xc000000000000000},
         {-0.0, true, 0, 0},
         {std::numeric_limits<extended>::denorm_min(), false, 0, 1}, // the smallest denormal
         {std::numeric_limits<extended>::max(), false, 0x7ffe, ~std::uint64_t(0)},

@@ -40,8 +40,10 @@ TEST(Uniform, PublishedCheckValueAfterTenThousandSteps)
 }
 
 // Over the proper domain the step is the engine's step, state by state, and the result is the
-// unrounded extended quotient of the new state. The seeds sit at both ends of the domain, at the
-// Schrage quotient's multiples where k and j change, and spread evenly in between.
+// unrounded extended quotient of the new state. The seeds sit at both ends of the domain, either
+// side of the multiples of 127773 (2^31 − 1 = 16807·127773 + 2836), where the product 16807·s
+// passes a multiple of 2^31 and the part folded down from above bit 31 steps, and spread evenly
+// in between.
 TEST(Uniform, FollowsTheStandardEngineFromSeedsOfTheProperDomain)
 {
     std::vector<std::int32_t> seeds = {1,       2,         127772,     127773,     127774,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The value-line printer: tables of {value, format, line} for each rule, and a cross-check of
+// The value-line printer: tables of {value, sign style, line} for each rule, and a cross-check of
 // the digits against the C library's exact decimal expansion.
-#include "frame.h"
+#include "frame_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,7 @@
 
 namespace {
 
-constexpr const char *plain = "%.15lf\n";
-constexpr const char *blank = "% .15lf\n";
+constexpr sign_style plain = sign_style::plain, blank = sign_style::blank;
 
 constexpr double from_bits(std::uint64_t b)
 {
@@ -32,15 +31,15 @@ constexpr double from_bits(std::uint64_t b)
 
 struct line_case {
     double v;
-    const char *format;
+    sign_style style;
     const char *line;
 };
 
-std::string format_line(const char *format, double v)
+std::string format_line(sign_style style, double v)
 {
     char out[value_line_max + 16];
     std::memset(out, '#', sizeof out);
-    std::size_t n = format_value(out, format, v);
+    std::size_t n = format_value(out, style, v);
     EXPECT_LE(n, value_line_max);
     EXPECT_EQ(std::string(out + value_line_max, 16), std::string(16, '#')) << "wrote past the line buffer";
     return std::string(out, n);
@@ -49,9 +48,9 @@ std::string format_line(const char *format, double v)
 template <std::size_t N> void check_lines(const line_case (&cases)[N])
 {
     for (const line_case &c : cases)
-        EXPECT_EQ(format_line(c.format, c.v), c.line)
-            << "bits 0x" << std::hex << std::bit_cast<std::uint64_t>(c.v) << " format "
-            << (c.format == blank ? "blank" : "plain");
+        EXPECT_EQ(format_line(c.style, c.v), c.line)
+            << "bits 0x" << std::hex << std::bit_cast<std::uint64_t>(c.v) << " style "
+            << (c.style == blank ? "blank" : "plain");
 }
 
 TEST(FormatValue, SignsInfinitiesAndNotANumbers)
@@ -108,9 +107,12 @@ TEST(FormatValue, RoundsAtTheFifteenthDecimalBelowAThousand)
         {1000 - 0x1p-16, plain, "999.999984741210938\n"},
         {1 + 0x1p-16, plain, "1.000015258789062\n"},
         {1 + 0x3p-16, plain, "1.000045776367188\n"},
-        // Either side of 2^-11, where the lines change from the scaled way to the fraction.
+        // Either side of 2^-11 and of 2^-12: below 2^-12 the fraction's decimals are formed in
+        // 128 bits instead of 64.
         {0x1p-11, plain, "0.000488281250000\n"},
         {from_bits(0x3f3fffffffffffff), plain, "0.000488281250000\n"},
+        {0x1p-12, plain, "0.000244140625000\n"},
+        {from_bits(0x3f2fffffffffffff), plain, "0.000244140625000\n"},
         // Carries out of the last three decimals, and through a run of 9s into the units.
         {0.4999999999999999, plain, "0.500000000000000\n"},
         {0.0009999999999999996, blank, " 0.001000000000000\n"},

@@ -29,12 +29,12 @@ int digits_before_point(double a)
     return std::atoi(std::strchr(buf, 'e') + 1) + 1;
 }
 
-std::string make_line(const char *format, double v)
+std::string make_line(sign_style style, double v)
 {
     char out[value_line_max + 16];
     std::memset(out, 'X', sizeof out);
     traps_on();
-    const std::size_t n = format_value(out, format, v);
+    const std::size_t n = format_value(out, style, v);
     if (traps_off())
         fail("a fault flag was raised", show(v, ""));
     if (n == 0 || n > value_line_max || out[n - 1] != '\n' || std::memchr(out, '\n', n - 1) != nullptr)
@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::memcpy(&bits, data, size < 8 ? size : 8);
     const double v = std::bit_cast<double>(bits);
 
-    const std::string plain = make_line("%.15lf\n", v);
-    const std::string blank = make_line("% .15lf\n", v);
+    const std::string plain = make_line(sign_style::plain, v);
+    const std::string blank = make_line(sign_style::blank, v);
     if (blank != (std::signbit(v) ? plain : " " + plain))
-        fail("the blank format adds one space before a text without '-'", show(v, blank));
+        fail("the blank style adds one space before a text without '-'", show(v, blank));
 
     value_line shape;
     const char *wrong = line_shape(plain, false, shape);

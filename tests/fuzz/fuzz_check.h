@@ -3,7 +3,7 @@
 #ifndef VELTRAND_FUZZ_CHECK_H
 #define VELTRAND_FUZZ_CHECK_H
 
-#include "frame.h"
+#include "frame_internal.h"
 
 #include <cfenv>
 #include <csignal>

@@ -5,8 +5,8 @@
 // status (a crash is the fuzzer's to report). Built once for each tool (TOOL_NAME), with the
 // tool and the frame linked in.
 //
-// The run happens in this process, as a program's run does from its entry (run_entry.cpp), so
-// that the fuzzer sees the tool's and the frame's edges and nothing is started per input:
+// The run happens in this process, through frame_run as a program's main runs it, so that the
+// fuzzer sees the tool's and the frame's edges and nothing is started per input:
 // - the ends of a run (exit, and the fault handler's _exit) are linked to this file's own
 //   (-Wl,--wrap), which jump back here with the status while a run is on;
 // - the frame's variables are restored to their state at start-up before each run: the frame is
@@ -24,13 +24,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
-
-// The program's main, compiled under this name (run_entry.cpp).
-int frame_entry(int argc, char **argv);
 
 // The frame's variables as the program starts, and their restoration (frame_state.cpp).
 void frame_state_save();
@@ -114,7 +110,7 @@ run run_once(const std::vector<std::string> &args)
     int status = sigsetjmp(run_end, 1); // the signal mask too: a fault ends in the handler
     if (status == 0) {
         running = true;
-        status = frame_entry(static_cast<int>(argv.size()) - 1, argv.data()) | 0x100;
+        status = frame_run(static_cast<int>(argv.size()) - 1, argv.data()) | 0x100;
         running = false;
     }
 
@@ -241,7 +237,7 @@ long check_lines(const std::string &out, const std::string &context)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     frame_state_save();
     out_file = memfd_create("standard output", 0);
@@ -250,10 +246,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     real_err = dup(STDERR_FILENO);
     if (out_file < 0 || err_file < 0 || real_out < 0 || real_err < 0)
         fail("cannot make the run's files", std::strerror(errno));
-    // The fuzzer prints through the C stream of standard error, the sanitizers through their
-    // report descriptor: both go on to the real one while a run has standard error.
-    stderr->_fileno = real_err;
-    __sanitizer_set_report_fd(reinterpret_cast<void *>(static_cast<std::intptr_t>(real_err)));
+    // The fuzzer's messages and the sanitizers' reports must reach the real standard error while
+    // a run has descriptor 2. The fuzzer's -close_fd_mask=2, put first so that the command line
+    // may still override it, sends both to a copy of that descriptor.
+    static std::vector<char *> args(*argv, *argv + *argc);
+    static char own_standard_error[] = "-close_fd_mask=2";
+    args.insert(args.begin() + 1, own_standard_error);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
 
     run u = run_once({});
     if (u.status != 0 || u.err != "" || u.out.find("\nVeltrand - ") == std::string::npos)

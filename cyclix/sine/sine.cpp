@@ -9,8 +9,8 @@
 // 6·10^-17 at the double nearest π/2; it splits the remainder r, |r| ≤ π/4, and evaluates longer
 // series in 128-bit words: within 2^-121. For i = 0 its sine is h·S(h²) with h normalised, so
 // that a tiny result keeps its relative precision. The bounds are derived beside their test,
-// tests/unit_sine.cpp; the constants that need π or a sine come from sine_tables.h, which
-// tools/sine_tables.cpp writes, and the series' coefficients are reciprocals of factorials,
+// unit_sine.cpp; the constants that need π or a sine come from sine_tables.h, which
+// sine_tables.cpp writes, and the series' coefficients are reciprocals of factorials,
 // formed below.
 #include "sine.h"
 #include "sine_tables.h"
@@ -207,7 +207,7 @@ inline balanced balance(i128 v)
 //     sin x = s + c·h − s·(1 − C) − c·h·(1 − S),   cos x = c − s·h − c·(1 − C) + s·h·(1 − S)
 // with s, c the table's signed sine and cosine of i/256 in units of 2^-126. The result is
 // within 2^-79 of the exact one (2^47 units); the comment at the end of a line bounds what its
-// cut adds, and the sum is derived in tests/unit_sine.cpp. Each product's units are chosen so
+// cut adds, and the sum is derived in unit_sine.cpp. Each product's units are chosen so
 // that its top word, or the whole, is what the next step takes: no product is shifted across
 // its two words but the last. Not normalised.
 constexpr u64 quick_error = u64(1) << 47;
@@ -339,7 +339,8 @@ inline extended rounded(const sine_value &v)
 
 bool in_domain(real x)
 {
-    return (std::bit_cast<u64>(x) & ~(u64(1) << 63)) < 0x4020000000000000;
+    // The magnitude's bits below those of 8: positive doubles order as their bits do.
+    return (std::bit_cast<u64>(x) & ~(u64(1) << 63)) < std::bit_cast<u64>(8.0);
 }
 
 // The rare ways apart from the quick one, so that its registers need not survive a call.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Every angle cyclix can form, sine and cosine against MPFR's correctly rounded values at the
-// extended format's 64-bit precision. One command: build/release/tests/exhaustive_sine [threads]
+// extended format's 64-bit precision. One command: build/release/cyclix/sine/exhaustive_sine [threads]
 // (default: every core). The angles are ((2π)·n)/D rounded to a double, for D = 1 … 32767 and
 // n = 0 … D−1; equal angles from different (n, D) are checked once. To keep memory small the
 // range [0, 2π) is cut into slices; each thread takes a slice, forms the angles that fall into

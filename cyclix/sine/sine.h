@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sine and cosine of cyclix's angles, correctly rounded to the extended format (to nearest)
 // and computed with integer arithmetic only, so that they are the same on every host. The
-// approximations, their error bounds and the hard cases are described beside their checks, in
-// tests/unit_sine.cpp and tests/exhaustive_sine.cpp.
+// approximations' error bounds and the hard cases are derived beside their checks in
+// unit_sine.cpp, and exhaustive_sine.cpp checks every angle cyclix forms.
 #ifndef VELTRAND_SINE_H
 #define VELTRAND_SINE_H
 

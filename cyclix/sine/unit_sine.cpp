@@ -39,7 +39,7 @@
 // 256 bits, is within 2^-123.6 relative. Results from i ≥ 1 are at least sin(2^-9) > 2^-9.01, so
 // the relative error is below 2^-112: the rounding to 64 bits is decided wherever fewer than
 // 112 − 64 = 48 bits beyond the significand decide it. cyclix's hardest angles need 30.3 (sine)
-// and 27.8 (cosine); tests/exhaustive_sine checks every one of its angles.
+// and 27.8 (cosine); exhaustive_sine.cpp checks every one of its angles.
 #include "frame.h"
 #include "sine.h"
 #include "sine_reference.h"
