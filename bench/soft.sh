@@ -18,7 +18,8 @@ for form in x87 soft; do
     soft=OFF
     [ "$form" = soft ] && soft=ON
     (cd "$root" && cmake --preset bench -B "$build/$form" -DVELTRAND_SOFT_EXTENDED=$soft >/dev/null)
-    cmake --build "$build/$form" -j "${JOBS:-$(nproc)}" --target cyclix pulsix rampix noisix >/dev/null
+    # shellcheck disable=SC2046
+    cmake --build "$build/$form" -j "${JOBS:-$(nproc)}" --target $("$root/tests/harness.py" programs "$build/$form") >/dev/null
 done
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/x87/CMakeCache.txt")
 work=$build/run

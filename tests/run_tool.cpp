@@ -25,14 +25,16 @@ constexpr auto deadline = std::chrono::seconds(120);
 
 // The programs under test: those of this build, or of the build that VELTRAND_TOOL_DIR names
 // (a cross build), started the way that build's file "launch" says. CMake writes the file from
-// the toolchain: a line "launcher" with the command words that run a program of the build (an
-// emulator; none for a native build), a line "suffix" with the programs' file suffix and a line
-// "system" with the system they are for, the words separated by tabs.
+// the toolchain and the toolkit's list: a line "launcher" with the command words that run a
+// program of the build (an emulator; none for a native build), a line "suffix" with the
+// programs' file suffix, a line "system" with the system they are for, and a line "program" with
+// each program's name and its path in the build folder, the words separated by tabs.
 struct launch {
     std::string dir;
     std::vector<std::string> launcher;
     std::string suffix;
     std::string system;
+    std::vector<std::pair<std::string, std::string>> programs; // name, path in dir
 };
 
 const launch &build_launch()
@@ -60,6 +62,8 @@ const launch &build_launch()
                 l.suffix = words[1];
             else if (words[0] == "system" && words.size() > 1)
                 l.system = words[1];
+            else if (words[0] == "program" && words.size() > 2)
+                l.programs.emplace_back(words[1], words[2]);
         }
         if (!l.launcher.empty() && l.launcher[0].empty())
             l.launcher.clear();
@@ -218,7 +222,10 @@ std::string tool_path(const std::string &tool)
     const launch &l = build_launch();
     if (tool == "fault_probe")
         return l.dir + "/tests/fault_probe" + l.suffix;
-    return l.dir + "/" + tool + "/" + tool + l.suffix;
+    for (const auto &[name, path] : l.programs)
+        if (name == tool)
+            return l.dir + "/" + path;
+    throw std::runtime_error("the build in " + l.dir + " has no program " + tool);
 }
 
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args)

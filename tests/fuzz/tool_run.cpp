@@ -2,8 +2,8 @@
 // One tool's whole run on an arbitrary argument vector (the input split at its NUL bytes), with
 // standard output and standard error captured. The run must end with the usage text or with
 // value lines (status 0), or with the two fault lines (status 3); nothing else and no other
-// status (a crash is the fuzzer's to report). Built once for each tool (TOOL_NAME), with the
-// tool and the frame linked in.
+// status (a crash is the fuzzer's to report). Built once for each tool (TOOL_NAME, which takes
+// TOOL_ARGUMENTS arguments by the toolkit's list), with the tool and the frame linked in.
 //
 // The run happens in this process, through frame_run as a program's main runs it, so that the
 // fuzzer sees the tool's and the frame's edges and nothing is started per input:
@@ -39,7 +39,7 @@ namespace {
 
 const std::string tool = TOOL_NAME;
 const bool blank = tool == "noisix";
-const int argc_wanted = tool == "cyclix" ? 4 : tool == "pulsix" ? 6 : 5;
+const int argc_wanted = TOOL_ARGUMENTS + 1;
 std::string usage_text;
 
 int out_file = -1, err_file = -1;  // the run's standard output and standard error

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""What the test scripts share: a build's programs and how to start them, read from the build's
+toolkit.json; the builds the scripts compare; the release build's end-to-end harness; and the
+run of a "$ " example block.
+
+As a command, for the shell scripts:
+
+  tests/harness.py programs [--paths] BUILD  the build's programs, one a line (or their paths)
+  tests/harness.py cross-builds              the builds tests/cross makes
+  tests/harness.py e2e-harness               the release build's e2e_tests, built if missing
+
+A BUILD is a build folder, or a preset's name for its folder under build/.
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# The builds tests/corpus compares, the reference first: the host's own, then those tests/cross
+# makes (cross compiled, run under an emulator or Node). A new build is one more name here.
+HOST_BUILDS = ["release", "soft"]
+CROSS_BUILDS = ["arm64", "s390x", "wasm"]
+
+
+def build_folder(build):
+    return os.path.abspath(build) if os.sep in build else os.path.join(SRC, "build", build)
+
+
+def toolkit(build):
+    """The build's toolkit.json, with each program's path made absolute and the build's folder
+    as "folder"."""
+    folder = build_folder(build)
+    with open(os.path.join(folder, "toolkit.json"), encoding="utf-8") as f:
+        kit = json.load(f)
+    kit["folder"] = folder
+    for p in kit["programs"]:
+        p["path"] = os.path.join(folder, p["path"])
+    return kit
+
+
+def source_programs():
+    """The programs' names in the order of the toolkit's list in the top CMakeLists.txt, for a
+    script that has no build to ask."""
+    with open(os.path.join(SRC, "CMakeLists.txt"), encoding="utf-8") as f:
+        listing = re.search(r"set\(VELTRAND_TOOLKIT\s(.*?)\)", f.read(), re.S).group(1)
+    return [entry.split()[0] for entry in re.findall(r'"([^"]*)"', listing)]
+
+
+def program_path(kit, name):
+    return next(p["path"] for p in kit["programs"] if p["name"] == name)
+
+
+def command(kit, name, args):
+    """The command words that start the build's program with these arguments."""
+    return kit["start"]["launcher"] + [program_path(kit, name)] + list(args)
+
+
+def run(kit, name, args, restarted=None):
+    """Runs the program with standard input empty; returns its standard output, standard error
+    and status. A run that ends with status 1 having written nothing, which no program of the
+    toolkit does, is started again as often as the build's retries say (Wine ends a run so now
+    and then); each such run is added to the list restarted."""
+    words = command(kit, name, args)
+    for attempt in range(kit["start"]["retries"] + 1):
+        if attempt and restarted is not None:
+            restarted.append((name, args))
+        p = subprocess.run(words, stdin=subprocess.DEVNULL, capture_output=True)
+        if (p.returncode, p.stdout, p.stderr) != (1, b"", b""):
+            break
+    return p.stdout, p.stderr, p.returncode
+
+
+def e2e_harness():
+    """The release build's end-to-end test program, which runs any build's programs (by
+    VELTRAND_TOOL_DIR); configured and built here when it is missing."""
+    binary = os.path.join(SRC, "build", "release", "tests", "e2e_tests")
+    if not os.access(binary, os.X_OK):
+        subprocess.run(["cmake", "--preset", "release"], cwd=SRC, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", build_folder("release"), "--target", "e2e_tests"],
+                       check=True, stdout=subprocess.DEVNULL)
+    return binary
+
+
+def example_steps(lines):
+    """The steps of a "$ " example block: each "$ " line is a command for bash (a line ending in
+    a backslash goes on to the next line), and the lines after it, up to the next "$ " line, are
+    what it prints. Returns [(command, expected output)]."""
+    steps = []
+    continued = False
+    for line in lines:
+        if continued:
+            steps[-1][0].append(line)
+        elif line.startswith("$ "):
+            steps.append(([line[2:]], []))
+        else:
+            steps[-1][1].append(line)
+            continue
+        continued = line.endswith("\\")
+    return [("\n".join(cmd), "".join(l + "\n" for l in out)) for cmd, out in steps]
+
+
+def program_folder(programs, folder):
+    """Puts each program, {name: command words}, in the folder under its name: a link to a
+    program that runs as it is, a small script for one that runs under a launcher."""
+    for name, words in programs.items():
+        where = os.path.join(folder, name)
+        if len(words) == 1:
+            os.symlink(words[0], where)
+            continue
+        with open(where, "w", encoding="utf-8") as f:
+            f.write("#!/bin/sh\nexec " + " ".join("'" + w.replace("'", "'\\''") + "'" for w in words)
+                    + ' "$@"\n')
+        os.chmod(where, 0o755)
+
+
+def run_example(steps, bindir, same, window=False, timeout=120):
+    """Runs the commands of one example block in order, in one fresh folder, with bindir first on
+    PATH, in the C locale; what a command prints on standard output and standard error together
+    (a carriage return before a line feed dropped) must be what the block shows, by
+    same(expected, actual). In a window block a gnuplot command draws with gnuplot's text
+    terminal in place of the window: it must draw something on standard output, print what the
+    block shows on standard error and end with status 0. Returns [(command, expected, actual)]
+    for the commands that differ."""
+    env = dict(os.environ, PATH=bindir + os.pathsep + os.environ.get("PATH", ""), LC_ALL="C")
+    bad = []
+    with tempfile.TemporaryDirectory(prefix="example-") as cwd:
+        for cmd, expected in steps:
+            drawn = window and re.search(r"\bgnuplot\b", cmd)
+            try:
+                proc = subprocess.run(["bash", "-c", cmd], cwd=cwd,
+                                      env=dict(env, GNUTERM="dumb") if drawn else env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE if drawn else subprocess.STDOUT,
+                                      timeout=timeout)
+                if drawn:
+                    actual = proc.stderr.decode("utf-8", "replace")
+                    if proc.returncode != 0:
+                        actual += f"(status {proc.returncode})\n"
+                    if not proc.stdout.strip():
+                        actual += "(nothing drawn)\n"
+                else:
+                    actual = proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+            except subprocess.TimeoutExpired:
+                actual = f"(no end after {timeout} seconds)\n"
+            if not same(expected, actual):
+                bad.append((cmd, expected, actual))
+    return bad
+
+
+def main(argv):
+    if argv[:1] == ["programs"] and len(argv) in (2, 3) and argv[1:-1] in ([], ["--paths"]):
+        kit = toolkit(argv[-1])
+        key = "path" if len(argv) == 3 else "name"
+        print("\n".join(p[key] for p in kit["programs"]))
+    elif argv == ["cross-builds"]:
+        print(" ".join(CROSS_BUILDS))
+    elif argv == ["e2e-harness"]:
+        print(e2e_harness())
+    else:
+        sys.exit(__doc__.split("\n\n", 2)[2].rstrip())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
