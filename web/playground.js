@@ -132,12 +132,14 @@ function run_notes(program, args, count) {
   if (p <= 0 && count === 0)
     notes.push(`A length ${period.name} of 0 or less writes nothing: ${program} wrote 0 lines.`);
   else if (p > 0 && count > p) {
+    // Why, in the words of the manual page's OUTPUT (both transition samples are always written).
     let why = '';
     if (counts.has('D1')) {
       const d1 = counts.get('D1');
-      why = d1 >= p ? `: with D1 \u2265 D the table runs to its second transition sample, at index ` +
-        `D1 = ${d1}, so it holds D1+1 lines` : d1 <= 0 ? `: with D1 \u2264 0 the first transition ` +
-        `sample comes D1 samples before the period, so the table holds D\u2212D1+1 lines` : '';
+      why = d1 === count_max ? `: D1 = 32767 is a special case, the A2 part starts at index ` +
+        `\u221232768 and the table has D+65536 lines` : d1 >= p ? `: with D1 \u2265 D the table runs ` +
+        `to its second transition sample, at index D1 = ${d1}, so it holds D1+1 lines` : d1 <= 0 ?
+        `: with D1 \u2264 0 both transition samples are written, so the table holds D\u2212D1+1 lines` : '';
     }
     notes.push(`${program} wrote ${count} lines, more than ${period.name} = ${p}${why}.`);
   }
@@ -263,7 +265,8 @@ function value_range(values, marks) {
   }
   if (lo > hi)
     lo = hi = 0;
-  const bounds = [...new Set([lo, hi, ...marks.filter(Number.isFinite)])];
+  // The run's own bounds first: where two labels would overlap, the first is the one written.
+  const bounds = [...new Set([...marks.filter(Number.isFinite), lo, hi])];
   let bottom = Math.min(...bounds), top = Math.max(...bounds);
   if (bottom === top) {
     const d = bottom !== 0 ? Math.abs(bottom) / 10 : 1;
@@ -308,6 +311,7 @@ function draw_frame(g, layout, c) {
   }
   // The bounds: dashed, labelled with their values.
   g.setLineDash([4, 3]);
+  const labelled = [];
   for (const b of range.bounds) {
     const y = Math.round(y_of(b)) + 0.5;
     g.strokeStyle = c.bound;
@@ -315,8 +319,11 @@ function draw_frame(g, layout, c) {
     g.moveTo(box.left, y);
     g.lineTo(box.right, y);
     g.stroke();
-    g.fillStyle = c.bound;
-    g.fillText(tick_text(b), box.left - 6, y);
+    if (labelled.every((l) => Math.abs(l - y) > 12)) {
+      g.fillStyle = c.bound;
+      g.fillText(tick_text(b), box.left - 6, y);
+      labelled.push(y);
+    }
   }
   g.setLineDash([]);
   g.fillStyle = c.text;
