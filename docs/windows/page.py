@@ -6,20 +6,22 @@
 
 NAME... are the programs whose pages the ZIP holds. From the page's source it
 - gives the examples for cmd.exe: the prompt C:\\veltrand>, the status from %ERRORLEVEL% on a
-  line of its own, find /c for a count of lines and the size of a file from for's %~z; an
-  example that only a POSIX shell can run (paste, cmp or head on <(...), /dev/full) is left
+  line of its own and the size of a file from for's %~z (a count of lines goes); an
+  example that only a POSIX shell can run (a pipe into a POSIX tool, <(...), /dev/full) is left
   out with the paragraph that leads to it;
 - puts a WINDOWS section in place of the signal paragraphs of EXIT STATUS (SIGPIPE, SIGXFSZ,
   ulimit and kill are POSIX only);
-- points SEE ALSO at the other pages in the ZIP, as links, and at README.txt;
-then renders it with mandoc, with the ZIP's stylesheet manual.css.
+- points SEE ALSO at the other pages in the ZIP and at README.txt;
+then renders it with mandoc, with the ZIP's stylesheet manual.css, and makes each name(1) of
+a page in the ZIP a link to it.
 """
+import html
 import re
 import subprocess
 import sys
 
 PROMPT = r"C:\eveltrand> "
-POSIX_ONLY = ("<(", "/dev/", "| head", "cmp ", "paste ", "ulimit", "kill ")
+POSIX_ONLY = ("<(", "/dev/", "| ", "cmp ", "paste ", "ulimit", "kill ")
 SIGNALS = ("SIGPIPE", "SIGFPE", "SIGXFSZ")
 
 
@@ -50,9 +52,6 @@ def command_lines(line):
     m = re.match(r'^(.*); echo "status \$\?"$', command)
     if m:
         return [PROMPT + m.group(1), PROMPT + "echo status %ERRORLEVEL%"]
-    m = re.match(r"^wc \\-l < (\S+)$", command)
-    if m:
-        return [PROMPT + f'find /c /v "" < {m.group(1)}']
     m = re.match(r"^wc \\-c < (\S+)$", command)
     if m:
         return [PROMPT + f"for %I in ({m.group(1)}) do @echo %~zI"]
@@ -70,7 +69,16 @@ def windows_examples(body):
                 kept.pop()  # the paragraph that leads to it
             continue
         lines = []
+        skipping = False
         for line in part:
+            if line.startswith("$ ") or line == ".EE":
+                # A count of lines has no command of cmd.exe's own that every Windows has the
+                # same: it goes, with what it prints; the size of the file stays.
+                skipping = line.startswith("$ wc \\-l ")
+                if skipping:
+                    continue
+            if skipping:
+                continue
             if line.startswith("$ "):
                 lines.extend(command_lines(line))
                 continue
@@ -134,14 +142,37 @@ def windows_page(source, name, names):
     return "\n".join(out)
 
 
+EX_ESCAPES = [(r"\-", "-"), (r"\&", ""), (r"\e", "\\"), (r"\(mu", "\u00d7")]
+
+
+def exact_examples(rendered, source):
+    """The HTML with each example block as its lines stand in the source: mandoc's HTML puts a
+    break before every line that starts with a space and drops the empty lines written \\&."""
+    examples = []
+    for block in re.findall(r"^\.EX\n(.*?)^\.EE$", source, re.S | re.M):
+        lines = [line for line in block.split("\n")[:-1] if not line.startswith(".")]
+        for escape, text in EX_ESCAPES:
+            lines = [line.replace(escape, text) for line in lines]
+        examples.append(html.escape("\n".join(lines), quote=False))
+    pres = re.findall(r"<pre>.*?</pre>", rendered, re.S)
+    if len(pres) != len(examples):
+        sys.exit(f"{len(pres)} example blocks in the HTML, {len(examples)} in the page")
+    it = iter(examples)
+    return re.sub(r"<pre>.*?</pre>", lambda m: f"<pre>{next(it)}</pre>", rendered, flags=re.S)
+
+
 def main():
     mandoc, page, html, names = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     name = re.sub(r"\.1$", "", page.replace("\\", "/").split("/")[-1])
     with open(page, encoding="utf-8") as f:
         source = f.read()
-    rendered = subprocess.run([mandoc, "-Thtml", "-Ostyle=manual.css,man=%N.html"],
-                              input=windows_page(source, name, names), capture_output=True,
-                              text=True, check=True).stdout
+    windows = windows_page(source, name, names)
+    rendered = subprocess.run([mandoc, "-Thtml", "-Ostyle=manual.css"], input=windows,
+                              capture_output=True, text=True, check=True).stdout
+    rendered = exact_examples(rendered, windows)
+    # Each page's name followed by (1) is a link to that page, beside this one in the ZIP.
+    for other in names:
+        rendered = rendered.replace(f"<b>{other}</b>(1)", f'<a href="{other}.html"><b>{other}</b>(1)</a>')
     with open(html, "w", encoding="utf-8") as f:
         f.write(rendered)
 
