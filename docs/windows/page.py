@@ -12,8 +12,8 @@ NAME... are the programs whose pages the ZIP holds. From the page's source it
 - puts a WINDOWS section in place of the signal paragraphs of EXIT STATUS (SIGPIPE, SIGXFSZ,
   ulimit and kill are POSIX only);
 - points SEE ALSO at the other pages in the ZIP and at README.txt;
-then renders it with mandoc, with the ZIP's stylesheet manual.css, and makes each name(1) of
-a page in the ZIP a link to it.
+then renders it with mandoc, with the ZIP's stylesheet manual.css, puts a bar of links to the
+ZIP's pages at the top, and makes each name(1) of a page in the ZIP a link to it.
 """
 import html
 import re
@@ -170,7 +170,10 @@ def main():
     rendered = subprocess.run([mandoc, "-Thtml", "-Ostyle=manual.css"], input=windows,
                               capture_output=True, text=True, check=True).stdout
     rendered = exact_examples(rendered, windows)
-    # Each page's name followed by (1) is a link to that page, beside this one in the ZIP.
+    # A bar of the ZIP's pages at the top, and each page's name followed by (1) a link to it.
+    bar = "".join(f'<a href="{n}.html"' + (' aria-current="page"' if n == name else "") + f">{n}</a>"
+                  for n in names)
+    rendered = rendered.replace("<body>\n", f'<body>\n<nav class="pages">{bar}<a href="README.txt">README.txt</a></nav>\n', 1)
     for other in names:
         rendered = rendered.replace(f"<b>{other}</b>(1)", f'<a href="{other}.html"><b>{other}</b>(1)</a>')
     with open(html, "w", encoding="utf-8") as f:
