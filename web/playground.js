@@ -266,7 +266,7 @@ function value_range(values, marks) {
   if (lo > hi)
     lo = hi = 0;
   // The run's own bounds first: where two labels would overlap, the first is the one written.
-  const bounds = [...new Set([...marks.filter(Number.isFinite), lo, hi])];
+  const bounds = [...new Set([...marks.map((m) => m.value).filter(Number.isFinite), lo, hi])];
   let bottom = Math.min(...bounds), top = Math.max(...bounds);
   if (bottom === top) {
     const d = bottom !== 0 ? Math.abs(bottom) / 10 : 1;
@@ -276,7 +276,14 @@ function value_range(values, marks) {
   // A margin of a tenth of the range above and below, so that no run lies on the frame;
   // halves, so that a range from -1e308 to 1e308 does not overflow.
   const margin = (top / 2 - bottom / 2) / 5;
-  return {lo: bottom - margin, hi: top + margin, bounds};
+  return {lo: bottom - margin, hi: top + margin, bounds, least: lo, greatest: hi};
+}
+
+// The dashed lines in words, for those who do not see the plot.
+function bounds_text(range, marks) {
+  const said = [`the least value ${minus(tick_text(range.least))}`, `the greatest ${minus(tick_text(range.greatest))}`,
+    ...marks.filter((m) => Number.isFinite(m.value)).map((m) => `${m.name} = ${minus(tick_text(m.value))}`)];
+  return `Dashed lines: ${said.join(', ')}.`;
 }
 
 // Where things go: the frame's box in CSS pixels, and sample i held from x_of(i) to x_of(i+1),
@@ -451,6 +458,7 @@ function draw_plot() {
   else
     draw_columns(g, layout, values);
   $('plot-note').textContent = draw_specials(g, layout, values, c);
+  $('bounds').textContent = bounds_text(layout.range, plot.marks);
   plot.base = g.getImageData(0, 0, canvas.width, canvas.height);
   plot.layout = layout;
   // The frame, for a reader of the pixels (the tests).
@@ -697,7 +705,7 @@ function run_marks(program, args) {
   if (m < 0 || r < 0)
     return [];
   const mean = read_real(args[m]), half = read_real(args[r]);
-  return [mean - half, mean + half];
+  return [{name: 'm\u2212R', value: mean - half}, {name: 'm+R', value: mean + half}];
 }
 
 function show_plot(program, args, lines) {
