@@ -303,35 +303,31 @@ function draw_frame(g, layout, c) {
   g.lineWidth = 1;
   g.textAlign = 'right';
   g.textBaseline = 'middle';
-  const bound_ys = range.bounds.map((b) => y_of(b));
-  for (const t of ticks(range.lo, range.hi, 6)) {
-    const y = Math.round(y_of(t)) + 0.5;
-    g.strokeStyle = c.grid;
+  // The grid under the bounds (dashed); the bounds' labels first, then the ticks' labels
+  // where no label is near.
+  const across = (v, colour) => {
+    const y = Math.round(y_of(v)) + 0.5;
+    g.strokeStyle = colour;
     g.beginPath();
     g.moveTo(box.left, y);
     g.lineTo(box.right, y);
     g.stroke();
-    if (bound_ys.every((b) => Math.abs(b - y) > 14)) {
-      g.fillStyle = c.text;
-      g.fillText(tick_text(t), box.left - 6, y);
-    }
-  }
-  // The bounds: dashed, labelled with their values.
-  g.setLineDash([4, 3]);
+  };
   const labelled = [];
-  for (const b of range.bounds) {
-    const y = Math.round(y_of(b)) + 0.5;
-    g.strokeStyle = c.bound;
-    g.beginPath();
-    g.moveTo(box.left, y);
-    g.lineTo(box.right, y);
-    g.stroke();
-    if (labelled.every((l) => Math.abs(l - y) > 12)) {
-      g.fillStyle = c.bound;
-      g.fillText(tick_text(b), box.left - 6, y);
+  const label = (v, colour, space) => {
+    const y = Math.round(y_of(v)) + 0.5;
+    if (labelled.every((l) => Math.abs(l - y) > space)) {
+      g.fillStyle = colour;
+      g.fillText(tick_text(v), box.left - 6, y);
       labelled.push(y);
     }
-  }
+  };
+  const levels = ticks(range.lo, range.hi, 6);
+  levels.forEach((t) => across(t, c.grid));
+  g.setLineDash([4, 3]);
+  range.bounds.forEach((b) => across(b, c.bound));
+  range.bounds.forEach((b) => label(b, c.bound, 12));
+  levels.forEach((t) => label(t, c.text, 14));
   g.setLineDash([]);
   g.fillStyle = c.text;
   g.textAlign = 'center';
