@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Writes the page's view of the manual pages, manual.js: for each program its one-line
 description (NAME), the example command line of its DESCRIPTION (the fields' first values),
-and for each argument, in order, its name and the first sentence of its entry under ARGUMENTS.
+and for each argument, in order, its name, its whole entry under ARGUMENTS, and how it is read:
+"integer" (a 16-bit count), "cut" (a real cut to a 16-bit count), "real", or "seed".
 
   manual.py OUT.js PAGE.1 ...
 """
@@ -26,9 +27,15 @@ def plain(line):
     return line
 
 
-def first_sentence(text):
-    m = re.match(r"^(.*?\.)(\s|$)", text)
-    return m.group(1) if m else text
+def reading(meaning):
+    """How an argument's text is read, from what its entry says."""
+    if "32-bit integer" in meaning:
+        return "seed"
+    if "read as an integer" in meaning:
+        return "integer"
+    if "cut toward zero" in meaning and "16-bit range" in meaning:
+        return "cut"
+    return "real"
 
 
 def read_page(path):
@@ -69,7 +76,7 @@ def read_page(path):
         elif entry is not None and not line.startswith(".\\\""):
             entry["meaning"] = (entry["meaning"] + " " + plain(line)).strip()
     for a in arguments:
-        a["meaning"] = first_sentence(a["meaning"])
+        a["reads"] = reading(a["meaning"])
     if example is None or len(example) != len(arguments):
         sys.exit(f"{path}: no example command line with one value an argument")
     return name, {"description": description, "example": example, "arguments": arguments}

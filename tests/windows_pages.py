@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Runs the Command Prompt examples of the ZIP's manual pages in Wine's cmd and compares what
+they print with what the pages show.
+
+  windows_pages.py FOLDER PAGE.html...
+
+FOLDER is the unpacked ZIP, where the examples run (the pages' prompt is C:\\veltrand>). The
+commands of a page's example blocks run in one cmd.exe, as a batch file; each block's standard
+output and error together are compared with the block's other lines, without white space at the ends of
+lines. Prints one line a block; exit status 1 if any differs.
+"""
+import html
+import re
+import subprocess
+import sys
+
+PROMPT = "C:\\veltrand> "
+MARK = "@@ example "
+
+
+def blocks(page):
+    """Each example block of a page: its commands and the lines they should print."""
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    for pre in re.findall(r"<pre>(.*?)</pre>", text, re.S):
+        lines = html.unescape(re.sub(r"<[^>]+>", "", pre)).split("\n")
+        if any(line.startswith(PROMPT) for line in lines):
+            yield ([line[len(PROMPT):] for line in lines if line.startswith(PROMPT)],
+                   [line.rstrip() for line in lines if not line.startswith(PROMPT)])
+
+
+def trimmed(lines):
+    while lines and lines[0] == "":
+        lines = lines[1:]
+    while lines and lines[-1] == "":
+        lines = lines[:-1]
+    return lines
+
+
+def main():
+    folder, pages = sys.argv[1], sys.argv[2:]
+    failed = 0
+    for page in pages:
+        # All the blocks of a page in one batch file, as README.txt says a prompt's lines go
+        # into one (a for loop's % doubled), each block's output after a line of its own.
+        examples = list(blocks(page))
+        batch = ["@echo off"]
+        for k, (commands, _) in enumerate(examples):
+            batch += [f"echo {MARK}{k}"] + [c.replace("%", "%%") if c.startswith("for ") else c for c in commands]
+        with open(f"{folder}/examples.bat", "w", newline="\r\n") as f:
+            f.write("\n".join(batch) + "\n")
+        run = subprocess.run(["wine", "cmd", "/c", "examples.bat"], cwd=folder, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+        outputs = run.stdout.replace("\r\n", "\n").split(MARK)[1:]
+        for k, (commands, want) in enumerate(examples):
+            got = [line.rstrip() for line in outputs[k].split("\n")[1:]] if k < len(outputs) else []
+            name = f"{page.split('/')[-1]} example {k + 1} ({commands[0]})"
+            if trimmed(got) == trimmed(want):
+                print(f"pass {name}")
+            else:
+                failed = 1
+                print(f"FAIL {name}:\n  want {trimmed(want)}\n  got  {trimmed(got)}")
+    return failed
+
+
+if __name__ == "__main__":
+    sys.exit(main())
