@@ -62,7 +62,7 @@ template <typename Case, std::size_t N> bool list_cases(const char *tool, const 
 }
 
 // The usage text is the run without arguments, whose text the tool's manual page shows (and
-// tests/manpages runs): status 0, nothing on standard error, the banner as its second line, and
+// tests/examples runs): status 0, nothing on standard error, the banner as its second line, and
 // the same bytes from every wrong count of arguments, in every sink.
 template <std::size_t N> void expect_usage(const char *tool, const std::vector<std::string> (&wrong_counts)[N])
 {
