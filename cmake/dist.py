@@ -126,8 +126,9 @@ def write_tar_gz(path, root, top, epoch):
 
 
 def npm_package(opts, page, out):
-    """The npm package: the page's programs, each run by a bin command through the copied
-    launcher (lib/wasi-run.js), packed by npm pack. Its files come from npm/ and the page."""
+    """The npm package: the page's programs, each run by a bin command of its name through the
+    copied launcher (lib/wasi-run.js), and the command veltrand that runs any of them, packed
+    by npm pack. Its files come from npm/ and the page."""
     stage = os.path.join(opts.work, "npm", "veltrand")
     shutil.rmtree(os.path.dirname(stage), ignore_errors=True)
     os.makedirs(os.path.join(stage, "bin"))
@@ -147,9 +148,10 @@ def npm_package(opts, page, out):
     for program in programs:
         with open(os.path.join(stage, "bin", program + ".js"), "w", encoding="utf-8") as f:
             f.write(bin_template.replace("@PROGRAM@", program))
+    shutil.copyfile(os.path.join(here, "veltrand.js"), os.path.join(stage, "bin", "veltrand.js"))
     with open(os.path.join(here, "package.json.in"), encoding="utf-8") as f:
         manifest = json.loads(f.read().replace("@VERSION@", opts.version))
-    manifest["bin"] = {p: f"bin/{p}.js" for p in programs}
+    manifest["bin"] = {p: f"bin/{p}.js" for p in programs + ["veltrand"]}
     with open(os.path.join(stage, "package.json"), "w", encoding="utf-8") as f:
         json.dump(manifest, f, indent=2)
         f.write("\n")
