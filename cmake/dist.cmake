@@ -10,7 +10,9 @@
 #   SHA256SUMS                      the checksums of all of them
 # The same commit gives the same bytes in any folder at any time (cmake/dist.py says how).
 
-# The Debian packages: one preset a line, whose toolchain names the package's architecture.
+# The Debian packages: one preset a line, whose toolchain names the package's architecture
+# (cmake/packaging.cmake turns the toolchain's processor into Debian's name). Another
+# architecture is one more line here, its preset's name.
 set(VELTRAND_DIST_DEBIAN
   default   # amd64 (the host's own build)
   arm64
