@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Makes every download of a release into one folder (the dist preset's build, cmake/dist.cmake).
+
+Each download's preset is built afresh in a folder of its own under the work folder, with the
+programs alone and the compiler told to keep the folders' paths out of its output. The archives
+made here list their members sorted by name, with fixed owners, modes and times, so that the
+same commit gives the same bytes wherever and whenever it is built. Their time is the
+commit's (SOURCE_DATE_EPOCH where it is set, else the time of the source's last git commit),
+and the builds and cpack get the same SOURCE_DATE_EPOCH.
+"""
+import argparse
+import datetime
+import glob
+import gzip
+import hashlib
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import zipfile
+
+
+def fail(message):
+    sys.exit(f"dist: {message}")
+
+
+def source_date_epoch(source):
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    try:
+        out = subprocess.run(["git", "-C", source, "log", "-1", "--format=%ct"],
+                             check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        fail("no SOURCE_DATE_EPOCH and no git history to take the release's time from")
+    return int(out)
+
+
+def run(command, **kwargs):
+    print("dist:", " ".join(command), flush=True)
+    subprocess.run(command, check=True, **kwargs)
+
+
+def build(opts, preset):
+    """A fresh build of the preset's programs in WORK/PRESET."""
+    folder = os.path.join(opts.work, preset)
+    shutil.rmtree(folder, ignore_errors=True)
+    run([opts.cmake, "--preset", preset, "-B", folder, "-DVELTRAND_TESTS=OFF",
+         "-DVELTRAND_REPRODUCIBLE=ON"], cwd=opts.source, stdout=subprocess.DEVNULL)
+    run([opts.cmake, "--build", folder], stdout=subprocess.DEVNULL)
+    return folder
+
+
+def cpack(opts, folder, pattern):
+    """cpack's package of a build folder: the one file that matches the pattern."""
+    cpack_program = os.path.join(os.path.dirname(opts.cmake), "cpack")
+    run([cpack_program if os.path.exists(cpack_program) else "cpack"], cwd=folder,
+        stdout=subprocess.DEVNULL)
+    found = glob.glob(os.path.join(folder, pattern))
+    if len(found) != 1:
+        fail(f"cpack in {folder} wrote {len(found)} files named {pattern}")
+    return found[0]
+
+
+def tree_members(root):
+    """The folders and files under root, as (path relative to root, is a folder), sorted."""
+    members = []
+    for top, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(top, name)
+            members.append((os.path.relpath(path, root).replace(os.sep, "/"), os.path.isdir(path)))
+    return sorted(members)
+
+
+def write_zip(path, entries, epoch):
+    """A ZIP of (name, bytes or None for a folder), sorted, with one time and fixed modes."""
+    stamp = datetime.datetime.fromtimestamp(max(epoch, 315532800), datetime.timezone.utc)
+    with zipfile.ZipFile(path, "w") as z:
+        for name, data in sorted(entries, key=lambda e: e[0]):
+            info = zipfile.ZipInfo(name, stamp.timetuple()[:6])
+            info.create_system = 3
+            if data is None:
+                info.external_attr = (0o40755 << 16) | 0x10
+                z.writestr(info, b"")
+            else:
+                info.external_attr = 0o100644 << 16
+                info.compress_type = zipfile.ZIP_DEFLATED
+                z.writestr(info, data, compresslevel=9)
+
+
+def repack_zip(source_zip, path, epoch):
+    """cpack's ZIP with its members sorted: cpack lists them in the folder's order on disk."""
+    with zipfile.ZipFile(source_zip) as z:
+        entries = [(i.filename, None if i.is_dir() else z.read(i)) for i in z.infolist()]
+    write_zip(path, entries, epoch)
+
+
+def write_tar_gz(path, root, top, epoch):
+    """A gzip-compressed tar of the folder root, as the folder top, sorted, owned by root, its
+    files readable by all (a web server's files, none of them run here)."""
+    def add(archive, name, full, is_dir):
+        info = tarfile.TarInfo(name)
+        info.mtime = epoch
+        info.uid = info.gid = 0
+        info.uname = info.gname = "root"
+        if is_dir:
+            info.type = tarfile.DIRTYPE
+            info.mode = 0o755
+            archive.addfile(info)
+        else:
+            with open(full, "rb") as f:
+                data = f.read()
+            info.size = len(data)
+            info.mode = 0o644
+            archive.addfile(info, io.BytesIO(data))
+
+    with open(path, "wb") as out, \
+            gzip.GzipFile(filename="", mode="wb", fileobj=out, mtime=epoch, compresslevel=9) as gz, \
+            tarfile.open(fileobj=gz, mode="w", format=tarfile.USTAR_FORMAT) as archive:
+        add(archive, top, root, True)
+        for name, is_dir in tree_members(root):
+            add(archive, f"{top}/{name}", os.path.join(root, name), is_dir)
+
+
+def npm_package(opts, page, out):
+    """The npm package: the page's programs, each run by a bin command of its name through the
+    copied launcher (lib/wasi-run.js), and the command veltrand that runs any of them, packed
+    by npm pack. Its files come from npm/ and the page."""
+    stage = os.path.join(opts.work, "npm", "veltrand")
+    shutil.rmtree(os.path.dirname(stage), ignore_errors=True)
+    os.makedirs(os.path.join(stage, "bin"))
+    os.makedirs(os.path.join(stage, "lib"))
+    os.makedirs(os.path.join(stage, "wasm"))
+    here = os.path.join(opts.source, "npm")
+    programs = sorted(os.path.basename(p)[:-5] for p in glob.glob(os.path.join(page, "*.wasm")))
+    if not programs:
+        fail(f"no programs in {page}")
+    for program in programs:
+        shutil.copyfile(os.path.join(page, program + ".wasm"), os.path.join(stage, "wasm", program + ".wasm"))
+    # The launcher: the same file as the WebAssembly build's own.
+    for source, copy in LAUNCHER_FILES:
+        shutil.copyfile(os.path.join(opts.source, source), os.path.join(stage, copy))
+    with open(os.path.join(here, "bin.js.in"), encoding="utf-8") as f:
+        bin_template = f.read()
+    for program in programs:
+        with open(os.path.join(stage, "bin", program + ".js"), "w", encoding="utf-8") as f:
+            f.write(bin_template.replace("@PROGRAM@", program))
+    shutil.copyfile(os.path.join(here, "veltrand.js"), os.path.join(stage, "bin", "veltrand.js"))
+    with open(os.path.join(here, "package.json.in"), encoding="utf-8") as f:
+        manifest = json.loads(f.read().replace("@VERSION@", opts.version))
+    manifest["bin"] = {p: f"bin/{p}.js" for p in programs + ["veltrand"]}
+    with open(os.path.join(stage, "package.json"), "w", encoding="utf-8") as f:
+        json.dump(manifest, f, indent=2)
+        f.write("\n")
+    shutil.copyfile(os.path.join(here, "README.md"), os.path.join(stage, "README.md"))
+    shutil.copyfile(os.path.join(opts.source, "LICENSE"), os.path.join(stage, "LICENSE"))
+    for name, is_dir in tree_members(stage):
+        full = os.path.join(stage, name)
+        os.chmod(full, 0o755 if is_dir or name.startswith("bin/") else 0o644)
+    environment = dict(os.environ, npm_config_update_notifier="false", npm_config_fund="false",
+                       npm_config_audit="false", npm_config_cache=os.path.join(opts.work, "npm", "cache"))
+    listing = subprocess.run([opts.npm, "pack", "--offline", "--json", "--pack-destination", out],
+                             cwd=stage, env=environment, check=True, capture_output=True, text=True).stdout
+    return json.loads(listing)[0]["filename"]
+
+
+# The files of the launcher the package carries, from the source, and where it keeps them.
+LAUNCHER_FILES = [("tests/wasi-run", "lib/wasi-run.js")]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("source", "work", "out", "version", "cmake", "npm", "windows", "wasm"):
+        parser.add_argument("--" + option, required=True)
+    parser.add_argument("--debian", nargs="+", required=True)
+    opts = parser.parse_args()
+
+    epoch = source_date_epoch(opts.source)
+    os.environ.update(SOURCE_DATE_EPOCH=str(epoch), TZ="UTC", LC_ALL="C")
+    # Each build runs its own make with the jobs CMAKE_BUILD_PARALLEL_LEVEL says, not as a part
+    # of the make that runs this script.
+    for name in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL"):
+        os.environ.pop(name, None)
+    os.umask(0o022)
+    shutil.rmtree(opts.out, ignore_errors=True)
+    os.makedirs(opts.out)
+    made = []
+
+    for preset in opts.debian:
+        package = cpack(opts, build(opts, preset), f"veltrand_{opts.version}_*.deb")
+        name = os.path.basename(package)
+        if name in made:
+            fail(f"two presets make {name}")
+        shutil.copyfile(package, os.path.join(opts.out, name))
+        made.append(name)
+
+    folder = build(opts, opts.windows)
+    package = cpack(opts, folder, f"veltrand-{opts.version}-*.zip")
+    name = os.path.basename(package)
+    repack_zip(package, os.path.join(opts.out, name), epoch)
+    made.append(name)
+
+    page = os.path.join(build(opts, opts.wasm), "playground")
+    name = f"veltrand-{opts.version}-page.tar.gz"
+    write_tar_gz(os.path.join(opts.out, name), page, f"veltrand-{opts.version}-page", epoch)
+    made.append(name)
+    made.append(npm_package(opts, page, opts.out))
+
+    with open(os.path.join(opts.out, "SHA256SUMS"), "w", encoding="utf-8") as sums:
+        for name in sorted(made):
+            with open(os.path.join(opts.out, name), "rb") as f:
+                sums.write(f"{hashlib.sha256(f.read()).hexdigest()}  {name}\n")
+    for name in sorted(made) + ["SHA256SUMS"]:
+        print(f"dist: {os.path.getsize(os.path.join(opts.out, name)):>9}  {opts.out}/{name}")
+
+
+if __name__ == "__main__":
+    main()
