@@ -6,6 +6,7 @@
 // on how fast the output is taken.
 #include "run_tool.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -152,6 +153,34 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
                 EXPECT_EQ(r.out, whole.substr(0, static_cast<std::size_t>(end.how.keep)));
             }
         }
+    }
+}
+
+// The harness's deadline holds for the whole run, whatever the sink: a program stopped as it
+// starts never ends, and the run is killed at its deadline and fails the test with the command
+// line and the sink named, where a sink with nothing to read once waited for ever.
+TEST(Harness, DeadlineEndsARunThatNeverEndsInEverySink)
+{
+    run_options how;
+    how.deadline = std::chrono::milliseconds(300);
+    how.meanwhile = [](pid_t child, int) { kill(child, SIGSTOP); };
+    for (sink where : {sink::pipe, sink::file, sink::terminal, sink::full, sink::closed, sink::broken_pipe,
+                       sink::socket}) {
+        SCOPED_TRACE(sink_name(where));
+        how.where = where;
+        ::testing::TestPartResultArray failures;
+        run_result r;
+        {
+            ::testing::ScopedFakeTestPartResultReporter catcher(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            r = run_tool("cyclix", {"0", "1", "32767"}, how);
+        }
+        EXPECT_TRUE(r.hung);
+        EXPECT_EQ(r.signal, SIGKILL);
+        ASSERT_EQ(failures.size(), 1);
+        const std::string message = failures.GetTestPartResult(0).message();
+        EXPECT_NE(message.find("'" + tool_path("cyclix") + "' '0' '1' '32767'"), std::string::npos) << message;
+        EXPECT_NE(message.find("standard output to a " + sink_name(where)), std::string::npos) << message;
     }
 }
 
