@@ -158,11 +158,11 @@ void close_fails()
 // reported; a terminal is not closed, nor a standard output never written, nor one after a fault.
 TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
 {
-    if (wasi_runner())
-        GTEST_SKIP() << "Node's WASI reports EDQUOT as ENOSYS";
     if (windows_programs())
         GTEST_SKIP() << "a Windows program leaves standard output to its end: no close can fail";
-    const std::string quota = "write error on standard output: Disk quota exceeded\n";
+    // Node's WASI gives an error its WASI does not know (EDQUOT) as ENOSYS.
+    const std::string quota = std::string("write error on standard output: ") +
+                              (wasi_runner() ? "Function not implemented" : "Disk quota exceeded") + "\n";
     struct {
         const char *tool;
         std::vector<std::string> args;
