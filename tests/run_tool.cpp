@@ -216,8 +216,8 @@ std::string tool_path(const std::string &tool)
     if (tool.find('/') != std::string::npos)
         return tool;
     const launch &l = build_launch();
-    if (tool == "fault_probe")
-        return l.dir + "/tests/fault_probe" + l.suffix;
+    if (tool == "fault_probe" || tool == "windows_pipe")
+        return l.dir + "/tests/" + tool + l.suffix;
     return l.dir + "/" + tool + "/" + tool + l.suffix;
 }
 

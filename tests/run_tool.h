@@ -48,7 +48,7 @@ struct run_result {
     long peak_kib = 0;  // the program's peak resident memory, sampled during a slow read
 };
 
-// tool is a program's name (cyclix, ..., fault_probe) or a path; args exclude the program name.
+// tool is a program's name (cyclix, ..., fault_probe, windows_pipe) or a path; args exclude the program name.
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how);
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where = sink::pipe,
                     void (*prepare)() = nullptr);
