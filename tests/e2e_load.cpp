@@ -181,7 +181,7 @@ TEST(Harness, DeadlineEndsARunThatNeverEndsInEverySink)
         const std::string message = failures.GetTestPartResult(0).message();
         const std::string command = std::string(1, '\'').append(tool_path("cyclix")).append("' '0' '1' '32767'");
         EXPECT_NE(message.find(command), std::string::npos) << message;
-        EXPECT_NE(message.find("standard output to a " + sink_name(where)), std::string::npos) << message;
+        EXPECT_NE(message.find("on the sink \"" + sink_name(where) + "\""), std::string::npos) << message;
     }
 }
 

@@ -456,7 +456,8 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
     wait_until(pid, stop, r);
     if (r.hung)
         ADD_FAILURE() << "killed after its deadline of " << how.deadline.count() << " ms: "
-                      << command_line(path, args) << ", standard output to a " << sink_name(how.where);
+                      << command_line(path, args) << ", its standard output on the sink \"" << sink_name(how.where)
+                      << "\"";
 
     const std::string written = take_temporary(file);
     if (how.where == sink::file)
