@@ -69,12 +69,16 @@ int send_by_sigqueue(pid_t pid)
 }
 
 // Waits until the pipe that nobody reads yet is full (the tool is then stuck in the middle of
-// its table) and sends SIGFPE the given way; the run then takes what arrived.
+// its table) and sends SIGFPE the given way; the run then takes what arrived. A pipe that is
+// not full within a minute fails the test, and the run goes on to its end.
 template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
 {
     const int capacity = fcntl(read_fd, F_GETPIPE_SZ);
-    for (int queued = 0; queued < capacity; usleep(1000))
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int queued = 0;
+    for (; queued < capacity && std::chrono::steady_clock::now() < give_up; usleep(1000))
         ioctl(read_fd, FIONREAD, &queued);
+    ASSERT_GE(queued, capacity) << "the pipe never filled";
     EXPECT_EQ(send(pid), 0);
 }
 
