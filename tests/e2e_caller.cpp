@@ -69,12 +69,16 @@ int send_by_sigqueue(pid_t pid)
 }
 
 // Waits until the pipe that nobody reads yet is full (the tool is then stuck in the middle of
-// its table) and sends SIGFPE the given way; the run then takes what arrived.
+// its table) and sends SIGFPE the given way; the run then takes what arrived. A pipe that is
+// not full within a minute fails the test, and the run goes on to its end.
 template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
 {
     const int capacity = fcntl(read_fd, F_GETPIPE_SZ);
-    for (int queued = 0; queued < capacity; usleep(1000))
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int queued = 0;
+    for (; queued < capacity && std::chrono::steady_clock::now() < give_up; usleep(1000))
         ioctl(read_fd, FIONREAD, &queued);
+    ASSERT_GE(queued, capacity) << "the pipe never filled";
     EXPECT_EQ(send(pid), 0);
 }
 
@@ -158,11 +162,11 @@ void close_fails()
 // reported; a terminal is not closed, nor a standard output never written, nor one after a fault.
 TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
 {
-    if (wasi_runner())
-        GTEST_SKIP() << "Node's WASI reports EDQUOT as ENOSYS";
     if (windows_programs())
         GTEST_SKIP() << "a Windows program leaves standard output to its end: no close can fail";
-    const std::string quota = "write error on standard output: Disk quota exceeded\n";
+    // Node's WASI gives an error its WASI does not know (EDQUOT) as ENOSYS.
+    const std::string quota = std::string("write error on standard output: ") +
+                              (wasi_runner() ? "Function not implemented" : "Disk quota exceeded") + "\n";
     struct {
         const char *tool;
         std::vector<std::string> args;

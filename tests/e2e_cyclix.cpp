@@ -105,6 +105,13 @@ const line_case order_cases[] = {
     {{"1", "7", "3"}, 2, "-3.499999999999999"},
     // A rounded to a double as it is read (kept in extended: ...784).
     {{"1", "1000.1", "3"}, 2, "-500.049999999999841"},
+    // One line for the sine and one for the cosine that every other grouping of the angle
+    // changes: 2π·(n/D), (2π/D)·n, the three that take 2/D first, four of these orders in
+    // doubles and π kept in extended all give ...755 for n = 4163, D = 4486 and ...167 for
+    // n = 3343, D = 4294. tests/grouping_search (built on x86-64) computes every alternative
+    // beside the tool's in the x87's arithmetic and lists them.
+    {{"0", "1", "4486"}, 4164, "-0.437125844429756"},
+    {{"1", "1", "4294"}, 3344, "0.178289509291166"},
 };
 const bool order_cases_listed = list_cases("cyclix", order_cases);
 

@@ -6,6 +6,7 @@
 // on how fast the output is taken.
 #include "run_tool.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -152,6 +153,72 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
                 EXPECT_EQ(r.out, whole.substr(0, static_cast<std::size_t>(end.how.keep)));
             }
         }
+    }
+}
+
+// The harness's deadline holds for the whole run, whatever the sink: a program stopped as it
+// starts never ends, and the run is killed at its deadline and fails the test with the command
+// line and the sink named, where a sink with nothing to read once waited for ever.
+TEST(Harness, DeadlineEndsARunThatNeverEndsInEverySink)
+{
+    run_options how;
+    how.deadline = std::chrono::milliseconds(300);
+    how.meanwhile = [](pid_t child, int) { kill(child, SIGSTOP); };
+    for (sink where : {sink::pipe, sink::file, sink::terminal, sink::full, sink::closed, sink::broken_pipe,
+                       sink::socket}) {
+        SCOPED_TRACE(sink_name(where));
+        how.where = where;
+        ::testing::TestPartResultArray failures;
+        run_result r;
+        {
+            ::testing::ScopedFakeTestPartResultReporter catcher(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            r = run_tool("cyclix", {"0", "1", "32767"}, how);
+        }
+        EXPECT_TRUE(r.hung);
+        EXPECT_EQ(r.signal, SIGKILL);
+        ASSERT_EQ(failures.size(), 1);
+        const std::string message = failures.GetTestPartResult(0).message();
+        const std::string command = std::string(1, '\'').append(tool_path("cyclix")).append("' '0' '1' '32767'");
+        EXPECT_NE(message.find(command), std::string::npos) << message;
+        EXPECT_NE(message.find("on the sink \"" + sink_name(where) + "\""), std::string::npos) << message;
+    }
+}
+
+// On a pipe that Windows makes itself (tests/windows_pipe), which the harness's pipes under
+// Wine are not: a reader gone before the start fails every write with ERROR_NO_DATA, which is
+// the write error of a reader gone; a pipe of 64 bytes in no-wait mode, read slowly, takes part
+// of a write or none and reports success, and the run is the one a plain pipe gets, byte for
+// byte, a fault's included. (Tables of 2000 lines: Wine takes a second for each.)
+TEST(WindowsPipes, ReaderGoneIsAWriteErrorAndANoWaitPipeGetsEveryByte)
+{
+    if (!windows_programs())
+        GTEST_SKIP() << "a pipe made by Windows exists on the Windows build only";
+    const auto through = [](const char *how, const std::string &tool, const std::vector<std::string> &args) {
+        std::vector<std::string> words = {how, "Z:" + tool_path(tool)};
+        words.insert(words.end(), args.begin(), args.end());
+        return run_tool("windows_pipe", words);
+    };
+    for (const table &t : largest) {
+        SCOPED_TRACE(t.tool);
+        const run_result gone = through("gone", t.tool, t.args);
+        EXPECT_EQ(gone.status, 1);
+        EXPECT_EQ(gone.err, write_error(t.tool, "Broken pipe"));
+        EXPECT_EQ(gone.out, "");
+    }
+    const table slow_runs[] = {
+        {"cyclix", {"0", "1", "2000"}, 2000},
+        {"noisix", {"0", "1", "2000", "1"}, 2000},
+        {"fault_probe", {"2000", "overflow"}, 1991}, // the whole blocks before the fault
+    };
+    for (const table &t : slow_runs) {
+        SCOPED_TRACE(t.tool);
+        const run_result plain = run_tool(t.tool, t.args);
+        const run_result slow = through("slow", t.tool, t.args);
+        EXPECT_EQ(slow.status, plain.status);
+        EXPECT_EQ(slow.err, plain.err);
+        EXPECT_EQ(count_lines(slow.out), t.lines);
+        EXPECT_TRUE(slow.out == plain.out) << slow.out.size() << " bytes of " << plain.out.size();
     }
 }
 

@@ -137,6 +137,12 @@ const line_case order_cases[] = {
     {{"0.1", "0", "0", "47"}, 7, "0.087234042553191"},
     // A rounded to a double as it is read (kept in extended: ...063).
     {{"0.1", "63", "0", "64"}, 41, "0.063492063492064"},
+    // One line on each ramp that every other grouping of index, A and divisor changes:
+    // m·(A/d), (m/d)·A, each of the three in doubles, and A kept in extended all give ...776
+    // for 1745·A/5078 and ...022 for 5281·A/5381. tests/grouping_search (built on x86-64)
+    // computes every alternative beside the tool's in the x87's arithmetic and lists them.
+    {{"0.7", "5078", "0", "5078"}, 1746, "0.240547459629775"},
+    {{"0.7", "0", "0", "5381"}, 101, "0.686991265564021"},
 };
 const bool order_cases_listed = list_cases("rampix", order_cases);
 

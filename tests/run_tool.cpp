@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "run_tool.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -21,7 +24,7 @@
 
 namespace {
 
-constexpr auto deadline = std::chrono::seconds(120);
+using steady = std::chrono::steady_clock;
 
 // The programs under test: those of this build, or of the build that VELTRAND_TOOL_DIR names
 // (a cross build), started the way that build's file "launch" says. CMake writes the file from
@@ -171,10 +174,9 @@ std::pair<int, int> small_connection()
 }
 
 // Takes what the program writes to read_fd as the options say, until its end, the bytes to
-// keep, or the deadline.
-void take_output(pid_t pid, int read_fd, const run_options &how, run_result &r)
+// keep, or the run's deadline (stop).
+void take_output(pid_t pid, int read_fd, const run_options &how, steady::time_point stop, run_result &r)
 {
-    const auto stop = std::chrono::steady_clock::now() + deadline;
     // Small odd reads from the connection leave its buffers nearly full, so that the program's
     // writes keep finding room for part of a block only.
     const std::size_t chunk = how.where == sink::socket ? 97 : how.slow ? 512 : 65536;
@@ -182,13 +184,11 @@ void take_output(pid_t pid, int read_fd, const run_options &how, run_result &r)
     for (;;) {
         if (how.keep >= 0 && static_cast<long>(r.out.size()) >= how.keep)
             break;
-        pollfd p{read_fd, POLLIN, 0};
-        const int ready = poll(&p, 1, 1000);
-        if (std::chrono::steady_clock::now() > stop) {
-            r.hung = true;
-            kill(pid, SIGKILL);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stop - steady::now()).count();
+        if (left <= 0)
             break;
-        }
+        pollfd p{read_fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
@@ -220,8 +220,8 @@ std::string tool_path(const std::string &tool)
     if (tool.find('/') != std::string::npos)
         return tool;
     const launch &l = build_launch();
-    if (tool == "fault_probe")
-        return l.dir + "/tests/fault_probe" + l.suffix;
+    if (tool == "fault_probe" || tool == "windows_pipe")
+        return l.dir + "/tests/" + tool + l.suffix;
     for (const auto &[name, path] : l.programs)
         if (name == tool)
             return l.dir + "/" + path;
@@ -304,20 +304,77 @@ run_result run_tool(const std::string &tool, const std::vector<std::string> &arg
 
 namespace {
 
-run_result run_once(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
-{
-    const std::string path = tool_path(tool);
-    char err_name[] = "/tmp/veltrand-err-XXXXXX";
-    char out_name[] = "/tmp/veltrand-out-XXXXXX";
-    const int err_fd = mkstemp(err_name);
-    const int out_fd = mkstemp(out_name);
-    if (err_fd < 0 || out_fd < 0)
-        throw std::runtime_error("cannot make temporary files");
+// A temporary file for what a run writes to a file or to standard error: its name and an open
+// descriptor.
+struct temporary {
+    std::string name;
+    int fd;
+};
 
-    run_result r;
-    pid_t pid = -1;
-    int read_fd = -1;
-    const int child_err = how.err_fd >= 0 ? how.err_fd : err_fd;
+temporary make_temporary(const char *kind)
+{
+    std::string name = std::string("/tmp/veltrand-") + kind + "-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        throw std::runtime_error("cannot make a temporary file");
+    return {name, fd};
+}
+
+std::string take_temporary(const temporary &t)
+{
+    std::string text = read_file(t.name.c_str());
+    close(t.fd);
+    unlink(t.name.c_str());
+    return text;
+}
+
+// The two ends of a sink other than the terminal: the descriptor that becomes the program's
+// standard output (-1: closed) and the one the parent reads (-1: nothing to read).
+struct sink_ends {
+    int child = -1;
+    int read = -1;
+};
+
+sink_ends open_sink(const run_options &how, const temporary &file)
+{
+    sink_ends ends;
+    switch (how.where) {
+    case sink::pipe:
+    case sink::broken_pipe: {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("cannot make a pipe");
+        if (how.slow)
+            fcntl(fds[0], F_SETPIPE_SZ, 4096);
+        ends = {fds[1], fds[0]};
+        if (how.where == sink::broken_pipe) {
+            close(ends.read);
+            ends.read = -1;
+        }
+        break;
+    }
+    case sink::socket:
+        std::tie(ends.child, ends.read) = small_connection();
+        break;
+    case sink::file:
+        ends.child = dup(file.fd);
+        break;
+    case sink::full:
+        ends.child = open("/dev/full", O_WRONLY);
+        break;
+    case sink::closed:
+    case sink::terminal:
+        break;
+    }
+    return ends;
+}
+
+// Forks the program with its standard output on the sink and its standard error on err_fd;
+// read_fd is the parent's end of a pipe, connection or terminal, or -1.
+pid_t start_program(const std::string &path, const std::vector<std::string> &args, const run_options &how,
+                    const temporary &file, int err_fd, int &read_fd)
+{
+    pid_t pid;
     if (how.where == sink::terminal) {
         pid = forkpty(&read_fd, nullptr, nullptr, nullptr);
         if (pid == 0) {
@@ -325,68 +382,96 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
             tcgetattr(STDOUT_FILENO, &raw);
             cfmakeraw(&raw); // bytes reach the reader exactly as written
             tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
-            start_child(path, args, how, STDOUT_FILENO, child_err);
+            start_child(path, args, how, STDOUT_FILENO, err_fd);
         }
     } else {
-        int child_fd = -1;
-        switch (how.where) {
-        case sink::pipe:
-        case sink::broken_pipe: {
-            int fds[2];
-            if (pipe(fds) != 0)
-                throw std::runtime_error("cannot make a pipe");
-            if (how.slow)
-                fcntl(fds[0], F_SETPIPE_SZ, 4096);
-            read_fd = fds[0];
-            child_fd = fds[1];
-            if (how.where == sink::broken_pipe) {
-                close(read_fd);
-                read_fd = -1;
-            }
-            break;
-        }
-        case sink::socket:
-            std::tie(child_fd, read_fd) = small_connection();
-            break;
-        case sink::file:
-            child_fd = out_fd;
-            break;
-        case sink::full:
-            child_fd = open("/dev/full", O_WRONLY);
-            break;
-        case sink::closed:
-        case sink::terminal:
-            break;
-        }
+        const sink_ends ends = open_sink(how, file);
+        read_fd = ends.read;
         pid = fork();
         if (pid == 0) {
             if (read_fd >= 0)
                 close(read_fd);
-            start_child(path, args, how, child_fd, child_err);
+            start_child(path, args, how, ends.child, err_fd);
         }
-        if (child_fd >= 0 && child_fd != out_fd)
-            close(child_fd);
+        if (ends.child >= 0)
+            close(ends.child);
     }
     if (pid < 0)
         throw std::runtime_error("cannot fork");
+    return pid;
+}
 
+// Waits for the program's end until stop; past it the program is killed and the run marked
+// hung. Either way the child is reaped.
+void wait_until(pid_t pid, steady::time_point stop, run_result &r)
+{
+    int how = 0;
+    for (useconds_t pause = 100;; pause = std::min<useconds_t>(2 * pause, 10000)) {
+        const pid_t done = waitpid(pid, &how, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            return;
+        if (steady::now() > stop) {
+            r.hung = true;
+            kill(pid, SIGKILL);
+            wait_for(pid, r.status, r.signal);
+            return;
+        }
+        usleep(pause);
+    }
+    if (WIFEXITED(how))
+        r.status = WEXITSTATUS(how);
+    else if (WIFSIGNALED(how))
+        r.signal = WTERMSIG(how);
+}
+
+// The command as a shell would take it, with the build's launcher: each word in single quotes.
+std::string command_line(const std::string &path, const std::vector<std::string> &args)
+{
+    std::vector<std::string> words = build_launch().launcher;
+    words.push_back(path);
+    words.insert(words.end(), args.begin(), args.end());
+    std::string line;
+    for (const std::string &w : words) {
+        line.append(line.empty() ? "'" : " '");
+        for (char c : w)
+            line.append(c == '\'' ? "'\\''" : std::string(1, c));
+        line.push_back('\'');
+    }
+    return line;
+}
+
+// One run, within one deadline from its start to its end whatever the sink: the temporary
+// files, the sink, the program, its output, its end and what it left in the files.
+run_result run_once(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
+{
+    const steady::time_point stop = steady::now() + how.deadline;
+    const std::string path = tool_path(tool);
+    const temporary err = make_temporary("err");
+    const temporary file = make_temporary("out");
+
+    run_result r;
+    int read_fd = -1;
+    const pid_t pid = start_program(path, args, how, file, how.err_fd >= 0 ? how.err_fd : err.fd, read_fd);
     if (how.meanwhile != nullptr)
         how.meanwhile(pid, read_fd);
     if (read_fd >= 0) {
-        take_output(pid, read_fd, how, r);
+        take_output(pid, read_fd, how, stop, r);
         close(read_fd);
     }
-    wait_for(pid, r.status, r.signal);
+    wait_until(pid, stop, r);
+    if (r.hung)
+        ADD_FAILURE() << "killed after its deadline of " << how.deadline.count() << " ms: "
+                      << command_line(path, args) << ", its standard output on the sink \"" << sink_name(how.where)
+                      << "\"";
 
+    const std::string written = take_temporary(file);
     if (how.where == sink::file)
-        r.out = read_file(out_name);
+        r.out = written;
     if (how.where == sink::terminal && windows_programs())
         r.out = from_wine_console(r.out);
-    r.err = read_file(err_name);
-    close(err_fd);
-    close(out_fd);
-    unlink(err_name);
-    unlink(out_name);
+    r.err = take_temporary(err);
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct run_options {
     // Runs in the parent before it reads, with the child and the read end: sends a signal
     // while the program is stuck on a full pipe, say.
     void (*meanwhile)(pid_t child, int read_fd) = nullptr;
+    // The whole run, from its start to its end whatever the sink: past it the program is
+    // killed and the run fails the current test, naming the command line and the sink.
+    std::chrono::milliseconds deadline = std::chrono::seconds(120);
 };
 
 struct run_result {
@@ -40,11 +44,11 @@ struct run_result {
     std::string err;
     int status = -1; // exit status, or -1 when a signal ended the run
     int signal = 0;
-    bool hung = false;  // killed after the deadline
+    bool hung = false;  // killed after the deadline (the test has failed)
     long peak_kib = 0;  // the program's peak resident memory, sampled during a slow read
 };
 
-// tool is a program's name (cyclix, ..., fault_probe) or a path; args exclude the program name.
+// tool is a program's name (cyclix, ..., fault_probe, windows_pipe) or a path; args exclude the program name.
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how);
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where = sink::pipe,
                     void (*prepare)() = nullptr);

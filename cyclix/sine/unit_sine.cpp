@@ -109,6 +109,31 @@ TEST(Sine, SpecialAnglesAreCorrectlyRounded)
     EXPECT_TRUE(std::isnan(cosine(NAN)));
 }
 
+// The quick way's domain, 1/512 ≤ |x| < 8, is chosen from the biased exponent alone: the
+// doubles on both sides of each edge and of the edges one exponent farther out, of both signs,
+// are correctly rounded below 8, and from 8 on both functions give a not-a-number, however far
+// out. (sin 8 alone would not show a wider domain: past 8 the quick way's |x| loses its top
+// bits, and index 0 gives a sine of 0, which goes to the exact way, but a cosine of 1.)
+TEST(Sine, QuickDomainEdgesHoldOnBothSides)
+{
+    const auto step = [](real x, int d) { return std::bit_cast<real>(std::bit_cast<std::uint64_t>(x) + d); };
+    for (real edge : {0x1p-10, 0x1p-9, 8.0, 16.0})
+        for (int d = -2; d <= 2; d++)
+            for (real sign : {1.0, -1.0}) {
+                const real x = sign * step(edge, d);
+                if (std::fabs(x) < 8.0) {
+                    expect_correctly_rounded(x);
+                } else {
+                    EXPECT_TRUE(std::isnan(sine(x))) << std::hexfloat << x;
+                    EXPECT_TRUE(std::isnan(cosine(x))) << std::hexfloat << x;
+                }
+            }
+    for (real x : {8.5, 9.0, 17.0, 1e300, real(INFINITY), real(-INFINITY), real(NAN), real(-NAN)}) {
+        EXPECT_TRUE(std::isnan(sine(x))) << std::hexfloat << x;
+        EXPECT_TRUE(std::isnan(cosine(x))) << std::hexfloat << x;
+    }
+}
+
 // Every power of two and every prime below 1000 as a period, and 100 random periods.
 std::vector<int> sample_periods()
 {
