@@ -53,8 +53,15 @@ unsigned pending_exceptions(const void *context)
     const auto *uc = static_cast<const ucontext_t *>(context);
     if (uc != nullptr && uc->uc_mcontext.fpregs != nullptr) {
         const auto *fp = uc->uc_mcontext.fpregs;
+#if defined(__i386__)
+        // 32-bit x86 saves the x87's words alone here; a trap of the SSE unit is named by its
+        // signal's code.
+        const unsigned enabled = fp->sw & ~fp->cw & 0x3f;
+        return (enabled & ex_invalid) != 0 ? enabled | (fp->sw & ex_stack_fault) : enabled;
+#else
         const unsigned enabled = (fp->swd & ~fp->cwd & 0x3f) | (fp->mxcsr & ~(fp->mxcsr >> 7) & 0x3f);
         return (enabled & ex_invalid) != 0 ? enabled | (fp->swd & ex_stack_fault) : enabled;
+#endif
     }
 #else
     (void)context;
