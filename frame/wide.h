@@ -16,6 +16,7 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 struct wide_pair {
     std::uint64_t low = 0, high = 0;
@@ -24,9 +25,10 @@ struct wide_pair {
     // The words as they are; the third argument tells this constructor from the conversion.
     constexpr wide_pair(std::uint64_t h, std::uint64_t l, int) : low(l), high(h) {}
     // An integer, a negative one sign-extended: as it converts to a 128-bit integer type.
-    template <std::integral T>
-    constexpr wide_pair(T x) : low(static_cast<std::uint64_t>(x)), high(x < 0 ? ~std::uint64_t(0) : 0)
+    template <std::integral T> constexpr wide_pair(T x) : low(static_cast<std::uint64_t>(x))
     {
+        if constexpr (std::is_signed_v<T>)
+            high = x < 0 ? ~std::uint64_t(0) : 0;
     }
     // The low word, cut to T.
     template <std::integral T>
