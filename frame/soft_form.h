@@ -32,7 +32,7 @@ struct soft_extended {
     soft_extended(std::int32_t i);
     soft_extended(std::int64_t i);
     soft_extended(double d);
-    // Where long double is this format itself (x86-64), the conversions copy its fields: the
+    // Where long double is this format itself (x86), the conversions copy its fields: the
     // tests and the differential check compare with it.
     template <std::same_as<long double> T>
         requires long_double_is_extended
