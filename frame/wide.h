@@ -4,8 +4,9 @@
 // comparisons, the product of two words, the quotient by one word). Where the compiler has a
 // 128-bit integer type (GCC and clang on 64-bit hosts, clang for WebAssembly too), wide is that
 // type, and the code compiles to the instructions it always did; elsewhere (GCC on 32-bit x86
-// and Arm) it is wide_pair, two 64-bit words whose product is formed from 32x32->64 pieces. wide_pair is defined on every
-// host, so that its tests can set it against the compiler's type where both exist.
+// and Arm) it is wide_pair, two 64-bit words whose product is formed from 32x32->64 pieces.
+// wide_pair is defined on every host, so that its tests can set it against the compiler's type
+// where both exist.
 //
 // A signed value is held in the same type, in two's complement: a word converts to it with its
 // sign extended, as to the compiler's type, and wide_negative, wide_shift_signed and
