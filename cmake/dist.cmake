@@ -17,6 +17,8 @@ set(VELTRAND_DIST_DEBIAN
   default   # amd64 (the host's own build)
   arm64
   s390x
+  i386
+  armhf
 )
 # The Windows ZIP and the page with the npm package, each from its own preset.
 set(VELTRAND_DIST_WINDOWS windows)

@@ -38,8 +38,10 @@ constexpr extended_parts extended_fields(std::uint16_t top, std::uint64_t signif
     return {(top & extended_sign_bit) != 0, top & extended_exponent_mask, significand};
 }
 
-// Whether long double is this format, laid out in memory as the x87 keeps it (x86-64): the
-// significand's eight bytes, then the word of the sign and the exponent, low bytes first.
+// Whether long double is this format, laid out in memory as the x87 keeps it (x86): the
+// significand's eight bytes, then the word of the sign and the exponent, low bytes first. The
+// bytes after them (two on 32-bit x86, six on x86-64) are padding: written as zeros below and
+// never read.
 constexpr bool long_double_is_extended = std::numeric_limits<long double>::digits == 64 &&
                                          std::numeric_limits<long double>::max_exponent == 16384 &&
                                          std::endian::native == std::endian::little;

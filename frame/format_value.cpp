@@ -4,6 +4,7 @@
 // below that place is written as 0. The digits come from integer arithmetic only: the run has
 // its floating-point traps live, and a library conversion would print true digits past the 18th.
 #include "frame_internal.h"
+#include "wide.h"
 
 #include <array>
 #include <bit>
@@ -13,7 +14,6 @@ namespace {
 
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 
 // The three decimal digits of each k < 1000 in the first three bytes of its word in memory,
 // leading zeros included, whatever the host's byte order.
@@ -99,14 +99,14 @@ template <class word> [[gnu::always_inline]] inline last_three put_decimals(char
         if (i > 0)
             put_digits(p + 3 * (i - 1), three, 3);
         if constexpr (bits == 64) {
-            const u128 x = u128(f) * 1000;
-            three = static_cast<u32>(x >> 64);
-            f = static_cast<u64>(x);
+            const wide x = wide_product(f, 1000);
+            three = static_cast<u32>(wide_high(x));
+            f = wide_low(x);
         } else {
-            const u128 low = u128(static_cast<u64>(f)) * 1000;
-            const u128 high = u128(static_cast<u64>(f >> 64)) * 1000 + (low >> 64);
-            three = static_cast<u32>(high >> 64);
-            f = high << 64 | static_cast<u64>(low);
+            const wide low = wide_product(wide_low(f), 1000);
+            const wide high = wide_product(wide_high(f), 1000) + wide_high(low);
+            three = static_cast<u32>(wide_high(high));
+            f = make_wide(wide_low(high), wide_low(low));
         }
     }
     const word rest = f + ((word(1) << (bits - 1)) - 1) + (three & 1);
@@ -114,7 +114,7 @@ template <class word> [[gnu::always_inline]] inline last_three put_decimals(char
 }
 
 // Below 2^-11, out of line, so that the common case keeps to few registers.
-[[gnu::noinline]] last_three put_small_decimals(char *p, u128 f)
+[[gnu::noinline]] last_three put_small_decimals(char *p, wide f)
 {
     return put_decimals(p, f);
 }
@@ -257,7 +257,7 @@ std::size_t format_value(char *out, sign_style style, real v)
     const int e = static_cast<int>(p - first); // digits before the point
     *p = '.';
     const last_three l = s <= 64 ? put_decimals(p + 1, m << (64 - s))
-                                 : put_small_decimals(p + 1, s < 128 ? u128(m) << (128 - s) : 0);
+                                 : put_small_decimals(p + 1, s < 128 ? wide(m) << (128 - s) : wide(0));
     u32 last = l.digits;
     if (e <= 3) {
         // Below 1000 the 15th decimal is the place.

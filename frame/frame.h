@@ -11,7 +11,7 @@
 
 // The arithmetic model. Every expression is evaluated in `extended`; a value becomes a `real`
 // only where a tool stores it or passes it on, and only through round_real. The form that
-// computes it is chosen once, in frame/CMakeLists.txt: the x87 on x86-64 (x87_form.h), the
+// computes it is chosen once, in frame/CMakeLists.txt: the x87 on x86 (x87_form.h), the
 // software form everywhere else and where the build asks for it (soft_form.h). Each gives the
 // same results, not-a-numbers and faults, and each provides:
 //   extended                        the type

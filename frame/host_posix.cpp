@@ -71,7 +71,13 @@ void fault_handler(int signal, siginfo_t *info, void *context)
     const auto *uc = static_cast<const ucontext_t *>(context);
     if (uc != nullptr && uc->uc_mcontext.fpregs != nullptr) {
         const auto *fp = uc->uc_mcontext.fpregs;
+#if defined(__i386__)
+        // 32-bit x86 saves the x87's words alone here; a trap of the SSE unit is named by its
+        // signal's code.
+        report_trap(static_cast<std::uint16_t>(fp->sw), static_cast<std::uint16_t>(fp->cw), 0, by_code);
+#else
         report_trap(fp->swd, fp->cwd, fp->mxcsr, by_code);
+#endif
     }
 #else
     (void)context;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The double-extended arithmetic in integers. Special values come first (not-a-numbers,
 // infinities, zeros), then one exact path: the operands' significands are combined exactly, or
-// with every lost bit kept as a sticky bit, into a 128-bit integer, which soft_round_pack rounds once
+// with every lost bit kept as a sticky bit, into a double word (wide.h), which soft_round_pack rounds once
 // to 64 bits at the place the exponent range allows.
 #include "soft_form.h"
 
@@ -10,7 +10,6 @@
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 
 bool is_nan(soft_extended x)
 {
@@ -117,15 +116,15 @@ soft_extended soft_add_general(soft_extended a, soft_extended b, bool b_negative
 
 // The denormal results: their significand is m x 2^(biased - 1) in the same frame, rounded at
 // its bit 0.
-soft_extended soft_round_pack_denormal(bool negative, int biased, u128 m, bool sticky)
+soft_extended soft_round_pack_denormal(bool negative, int biased, wide m, bool sticky)
 {
     const int shift = 1 - biased;
     if (shift >= 128)
         return zero(negative); // m lies wholly below the round bit, bit 63 + shift of m
-    sticky = sticky || (m & ((u128(1) << shift) - 1)) != 0;
+    sticky = sticky || (m & ((wide(1) << shift) - 1)) != 0;
     m >>= shift;
-    u64 sig = static_cast<u64>(m >> 64);
-    const u64 low = static_cast<u64>(m);
+    u64 sig = wide_high(m);
+    const u64 low = wide_low(m);
     const bool round = low >> 63;
     const bool rest = (low << 1) != 0 || sticky;
     if (round && (rest || (sig & 1)))
@@ -149,7 +148,7 @@ soft_extended soft_mul_general(soft_extended a, soft_extended b, unsigned &raise
     if (soft_is_zero(a) || soft_is_zero(b))
         return zero(negative);
     const unpacked x = unpack(a), y = unpack(b);
-    u128 m = u128(x.significand) * y.significand; // leading bit at 126 or 127
+    wide m = wide_product(x.significand, y.significand); // leading bit at 126 or 127
     int biased = x.exponent + y.exponent - extended_bias + 1;
     if ((m >> 127) == 0) {
         m <<= 1;
@@ -187,9 +186,9 @@ soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
     // half the divisor gives the round bit and the sticky bit below it.
     const unpacked x = unpack(a), y = unpack(b);
     const bool smaller = x.significand < y.significand;
-    const u128 numerator = u128(x.significand) << (smaller ? 64 : 63);
-    const u64 q = static_cast<u64>(numerator / y.significand);
-    const u64 r = static_cast<u64>(numerator - u128(q) * y.significand);
+    const wide numerator = wide(x.significand) << (smaller ? 64 : 63);
+    u64 r;
+    const u64 q = wide_divide(numerator, y.significand, r);
     // 2r against the divisor, without overflowing 64 bits: r against divisor - r. Above a half,
     // the round bit and a sticky bit; a half, the round bit alone; below, a sticky bit.
     u64 low = 0;
@@ -200,7 +199,7 @@ soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
     else if (r != 0)
         low = 1;
     const int biased = x.exponent - y.exponent + extended_bias - (smaller ? 1 : 0);
-    return soft_round_pack(negative, biased, u128(q) << 64 | low, false, raised);
+    return soft_round_pack(negative, biased, make_wide(q, low), false, raised);
 }
 
 soft_extended soft_from_double_general(double d, unsigned &raised)

@@ -14,6 +14,7 @@
 #define VELTRAND_SOFT_FORM_H
 
 #include "extended_format.h"
+#include "wide.h"
 
 #include <bit>
 #include <concepts>
@@ -31,7 +32,7 @@ struct soft_extended {
     soft_extended(std::int32_t i);
     soft_extended(std::int64_t i);
     soft_extended(double d);
-    // Where long double is this format itself (x86-64), the conversions copy its fields: the
+    // Where long double is this format itself (x86), the conversions copy its fields: the
     // tests and the differential check compare with it.
     template <std::same_as<long double> T>
         requires long_double_is_extended
@@ -100,7 +101,6 @@ double soft_to_double_general(soft_extended x, unsigned &raised);
 
 // The per-sample path, inline: sums, products and the conversions from and to doubles of normal
 // operands, where the tools spend their time. Everything else goes to the paths above.
-using soft_u128 = unsigned __int128;
 
 // Whether x is normal: not zero, not a denormal, not an infinity, not a not-a-number.
 constexpr bool soft_is_normal(soft_extended x)
@@ -117,13 +117,13 @@ constexpr bool soft_is_zero(soft_extended x)
 // even at 64 bits, or at the fixed place of the denormals below the normal range. sticky says
 // that a non-zero remainder lies below m. A result beyond the largest finite value is an overflow.
 // The rounding is without a branch: its direction is as good as random from sample to sample.
-soft_extended soft_round_pack_denormal(bool negative, int biased, soft_u128 m, bool sticky);
-inline soft_extended soft_round_pack(bool negative, int biased, soft_u128 m, bool sticky, unsigned &raised)
+soft_extended soft_round_pack_denormal(bool negative, int biased, wide m, bool sticky);
+inline soft_extended soft_round_pack(bool negative, int biased, wide m, bool sticky, unsigned &raised)
 {
     if (biased < 1) [[unlikely]]
         return soft_round_pack_denormal(negative, biased, m, sticky);
-    std::uint64_t sig = static_cast<std::uint64_t>(m >> 64);
-    const std::uint64_t low = static_cast<std::uint64_t>(m);
+    std::uint64_t sig = wide_high(m);
+    const std::uint64_t low = wide_low(m);
     const std::uint64_t rest = ((low << 1) != 0) | sticky;
     sig += (low >> 63) & (rest | sig) & 1;
     if (sig == 0) [[unlikely]] {
@@ -143,28 +143,26 @@ inline soft_extended soft_add_core(bool a_negative, int ea, std::uint64_t sa, bo
                                    std::uint64_t sb, unsigned &raised)
 {
     // The larger magnitude goes first, chosen without a branch.
-    const bool swap =
-        (soft_u128(static_cast<unsigned>(ea)) << 64 | sa) < (soft_u128(static_cast<unsigned>(eb)) << 64 | sb);
+    const bool swap = make_wide(static_cast<unsigned>(ea), sa) < make_wide(static_cast<unsigned>(eb), sb);
     const int e_large = swap ? eb : ea, e_small = swap ? ea : eb;
     const std::uint64_t s_large = swap ? sb : sa, s_small = swap ? sa : sb;
     const bool negative = swap ? b_negative : a_negative;
     // Two bits of headroom for the carry, 62 below the significands: a difference of exponents
     // up to 62 loses nothing, and beyond it the lost bits are jammed into bit 0, which still lies
     // far below the round bit of any result.
-    const soft_u128 ma = soft_u128(s_large) << 62;
-    soft_u128 mb = soft_u128(s_small) << 62;
+    const wide ma = wide(s_large) << 62;
+    wide mb = wide(s_small) << 62;
     const int d = e_large - e_small;
     if (d >= 128) [[unlikely]] {
         mb = 1;
     } else {
-        const bool lost = (mb & ((soft_u128(1) << d) - 1)) != 0;
+        const bool lost = (mb & ((wide(1) << d) - 1)) != 0;
         mb = mb >> d | lost;
     }
-    const soft_u128 m = ma + (a_negative == b_negative ? mb : 0 - mb);
+    const wide m = ma + (a_negative == b_negative ? mb : 0 - mb);
     if (m == 0)
         return {0, 0, 0}; // an exact cancellation gives +0 when rounding to nearest
-    const std::uint64_t high = static_cast<std::uint64_t>(m >> 64);
-    const int lz = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
+    const int lz = wide_leading_zeros(m);
     return soft_round_pack(negative, e_large + 2 - lz, m << lz, false, raised);
 }
 
@@ -194,7 +192,7 @@ inline soft_extended soft_mul(soft_extended a, soft_extended b, unsigned &raised
         return soft_mul_general(a, b, raised);
     // The exact product has its leading bit at 126 or 127, as good as at random: it is brought
     // to 127 without a branch.
-    const soft_u128 product = soft_u128(a.significand) * b.significand;
+    const wide product = wide_product(a.significand, b.significand);
     const int below = static_cast<int>(product >> 127) ^ 1;
     const int biased = soft_biased(a) + soft_biased(b) - extended_bias + 1 - below;
     return soft_round_pack(soft_negative(a) != soft_negative(b), biased, product << below, false, raised);

@@ -24,7 +24,7 @@ SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The builds tests/corpus compares, the reference first: the host's own, then those tests/cross
 # makes (cross compiled, run under an emulator or Node). A new build is one more name here.
 HOST_BUILDS = ["release", "soft"]
-CROSS_BUILDS = ["arm64", "s390x", "wasm"]
+CROSS_BUILDS = ["arm64", "s390x", "i386", "armhf", "wasm"]
 
 
 def build_folder(build):

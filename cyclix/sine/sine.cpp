@@ -21,33 +21,23 @@
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 using i64 = std::int64_t;
-using i128 = __int128;
 
 using sine_tables::quarter_turns;
 using sine_tables::octant_edges;
 using sine_tables::table;
 
 // Fixed point with 127 fraction bits: one is 2^127. The product is truncated; it lies below
-// the exact one by less than 4·2^-127.
-constexpr u128 one = u128(1) << 127;
-inline u128 mul(u128 a, u128 b)
+// the exact one by less than 4·2^-127. Signed values are double words in two's complement.
+constexpr wide one = wide(1) << 127;
+inline wide mul(wide a, wide b)
 {
-    const u64 a1 = a >> 64, a0 = a, b1 = b >> 64, b0 = b;
-    return (u128(a1) * b1 << 1) + (u128(a1) * b0 >> 63) + (u128(a0) * b1 >> 63);
+    const u64 a1 = wide_high(a), a0 = wide_low(a), b1 = wide_high(b), b0 = wide_low(b);
+    return (wide_product(a1, b1) << 1) + (wide_product(a1, b0) >> 63) + (wide_product(a0, b1) >> 63);
 }
 
-int leading_zeros(u128 m)
-{
-    const u64 high = m >> 64;
-    return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<u64>(m));
-}
-
-// The high word of a signed 128-bit value, and the product of two signed words. (Formed
-// through the unsigned high word, so that the compiler sees a one-word product.)
-inline i64 high_word(i128 v) { return static_cast<i64>(static_cast<u64>(static_cast<u128>(v) >> 64)); }
-inline i128 wide(i64 a, i64 b) { return i128(a) * b; }
+// The high word of a signed double word.
+inline i64 high_word(wide v) { return static_cast<i64>(wide_high(v)); }
 
 // A reduced angle: which function of r gives the result and its sign, the table
 // index i, h = |r| − i/256 as a magnitude with 127 fraction bits and its sign, and |r| itself
@@ -57,7 +47,7 @@ struct reduced {
     bool use_cosine;
     bool h_negative;
     unsigned i;
-    u128 h;
+    wide h;
     u64 r[4];
 };
 
@@ -117,21 +107,21 @@ reduced reduce(real x, bool want_cosine)
     // i = |r|·256 rounded, h = |r| − i/256; bit 53 of the top word is 1/256.
     v.i = static_cast<unsigned>((v.r[3] + (u64(1) << 52)) >> 53);
     const auto h_top = static_cast<std::int64_t>(v.r[3] - (u64(v.i) << 53));
-    const __int128 h = (__int128(h_top) << 66) + (u128(v.r[2]) << 2) + (v.r[1] >> 62);
-    v.h_negative = h < 0;
-    v.h = v.h_negative ? -u128(h) : u128(h);
+    const wide h = (wide(h_top) << 66) + (wide(v.r[2]) << 2) + (v.r[1] >> 62);
+    v.h_negative = wide_negative(h);
+    v.h = v.h_negative ? -h : h;
     return v;
 }
 
 // The top 128 bits of a non-zero 256-bit w (least significant word first) and the count of
 // zero bits above them.
-u128 top_bits(const u64 (&w)[4], int &lz)
+wide top_bits(const u64 (&w)[4], int &lz)
 {
     int j = 3;
     while (w[j] == 0)
         j--;
     const int z = std::countl_zero(w[j]);
-    const u128 top = u128(w[j]) << 64 | (j >= 1 ? w[j - 1] : 0);
+    const wide top = make_wide(w[j], j >= 1 ? w[j - 1] : 0);
     const u64 after = j >= 2 ? w[j - 2] : 0;
     lz = 64 * (3 - j) + z;
     return z == 0 ? top : top << z | after >> (64 - z);
@@ -153,27 +143,34 @@ bool tiny(real x, bool want_cosine, sine_value &v)
     else if (magnitude == 0)
         v = {bool(bits >> 63), 0, 0, 0};
     else // m·2^(e−52) with m moved up by 75 bits, within 2^8 units
-        v = {bool(bits >> 63), u128(m) << 75, (biased == 0 ? 1 : biased) - 1075 - 75, 256};
+        v = {bool(bits >> 63), wide(m) << 75, (biased == 0 ? 1 : biased) - 1075 - 75, 256};
     return true;
 }
 
 // round(2^bits/d), exactly: the series' coefficients are reciprocals of integers.
-constexpr u128 reciprocal(int bits, u64 d) { return ((u128(1) << bits) + d / 2) / d; }
+// (By one word at a time, as wide_divide takes it: the quotient here may need two.)
+constexpr wide reciprocal(int bits, u64 d)
+{
+    const wide n = (wide(1) << bits) + d / 2;
+    u64 r;
+    const u64 high = wide_divide(wide_high(n), d, r);
+    return make_wide(high, wide_divide(make_wide(r, wide_low(n)), d, r));
+}
 constexpr u64 factorial(int n) { return n <= 1 ? 1 : n * factorial(n - 1); }
 
 // 1/(2j+1)! and 1/(2j)! for j = 1 … 5 with 127 fraction bits: S and C without their leading 1.
-constexpr u128 sine_coefficients[5] = {reciprocal(127, factorial(3)), reciprocal(127, factorial(5)),
+constexpr wide sine_coefficients[5] = {reciprocal(127, factorial(3)), reciprocal(127, factorial(5)),
                                        reciprocal(127, factorial(7)), reciprocal(127, factorial(9)),
                                        reciprocal(127, factorial(11))};
-constexpr u128 cosine_coefficients[5] = {reciprocal(127, factorial(2)), reciprocal(127, factorial(4)),
+constexpr wide cosine_coefficients[5] = {reciprocal(127, factorial(2)), reciprocal(127, factorial(4)),
                                          reciprocal(127, factorial(6)), reciprocal(127, factorial(8)),
                                          reciprocal(127, factorial(10))};
 
 // 1 − z·(c1 − z·(c2 − … z·c5)): the terms fall by more than 2^18 each, so every bracket is
 // positive and the evaluation stays unsigned.
-u128 even_series(const u128 (&c)[5], u128 z)
+wide even_series(const wide (&c)[5], wide z)
 {
-    u128 t = c[4];
+    wide t = c[4];
     for (int j = 3; j >= 0; j--)
         t = c[j] - mul(z, t);
     return one - mul(z, t);
@@ -181,24 +178,24 @@ u128 even_series(const u128 (&c)[5], u128 z)
 
 // The quick way's coefficients of 1 − S(z) and 1 − C(z), each in the units that make the top
 // word of its product with z (units of 2^-80) or z² (the same) the term in the units wanted.
-constexpr u64 quick_sine_3 = reciprocal(58, 6);      // 1/3!, units of 2^-58: z/6 in 2^-74
-constexpr u64 quick_sine_5 = reciprocal(58, 120);    // 1/5!, units of 2^-58
-constexpr u64 quick_sine_7 = reciprocal(42, 5040);   // 1/7!, units of 2^-42: z/7! in 2^-58
-constexpr u64 quick_cosine_4 = reciprocal(66, 24);   // 1/4!, units of 2^-66
-constexpr u64 quick_cosine_6 = reciprocal(50, 720);  // 1/6!, units of 2^-50: z/6! in 2^-66
+constexpr u64 quick_sine_3 = wide_low(reciprocal(58, 6));      // 1/3!, units of 2^-58: z/6 in 2^-74
+constexpr u64 quick_sine_5 = wide_low(reciprocal(58, 120));    // 1/5!, units of 2^-58
+constexpr u64 quick_sine_7 = wide_low(reciprocal(42, 5040));   // 1/7!, units of 2^-42: z/7! in 2^-58
+constexpr u64 quick_cosine_4 = wide_low(reciprocal(66, 24));   // 1/4!, units of 2^-66
+constexpr u64 quick_cosine_6 = wide_low(reciprocal(50, 720));  // 1/6!, units of 2^-50: z/6! in 2^-66
 
 // The top word of the product of two words, signed or not.
-inline u64 high_product(u64 a, u64 b) { return static_cast<u64>((u128(a) * b) >> 64); }
-inline i64 high_product(i64 a, i64 b) { return static_cast<i64>(wide(a, b) >> 64); }
+inline u64 high_product(u64 a, u64 b) { return wide_high(wide_product(a, b)); }
+inline i64 high_product(i64 a, i64 b) { return high_word(wide_signed_product(a, b)); }
 
-// A signed 128-bit value as high·2^64 + low with both words signed, |low| ≤ 2^63: the high
+// A signed double word as high·2^64 + low with both words signed, |low| ≤ 2^63: the high
 // word alone is then within 2^63 units of the value.
 struct balanced {
     i64 high, low;
 };
-inline balanced balance(i128 v)
+inline balanced balance(wide v)
 {
-    const auto low = static_cast<i64>(static_cast<u64>(v));
+    const auto low = static_cast<i64>(wide_low(v));
     return {high_word(v) - (low >> 63), low};
 }
 
@@ -237,19 +234,19 @@ template <bool want_cosine> inline sine_value quick_table_way(real x)
     // both words of b and h in units of 2^-64, which gives units of 2^-126; a·(1 − C) from a's
     // high word and b·h·(1 − S) from b's high word times h, in units of 2^-70, both in units
     // of 2^-144. Every product fits its 128 bits with a bit to spare.
-    const i128 s = sine_tables::quick_table[i][0], c = sine_tables::quick_table[i][1];
-    const i128 a = want_cosine ? c : s;
+    const wide s = sine_tables::quick_table[i][0], c = sine_tables::quick_table[i][1];
+    const wide a = want_cosine ? c : s;
     const balanced a2 = balance(a), b2 = balance(want_cosine ? -s : c);
     const i64 h64 = h * 8;
-    const i128 b_h = wide(b2.high, h64) + high_product(b2.low, h64); // < 2^-126
+    const wide b_h = wide_signed_product(b2.high, h64) + high_product(b2.low, h64); // < 2^-126
     const i64 b_h_top = high_product(b2.high, h72); // < 2^-70 + 2^-72, b's low word left out
-    const i128 a_c = wide(a2.high, static_cast<i64>(cosine_rest)); // a cut: < 2^-82
-    const i128 b_h_s = wide(b_h_top, static_cast<i64>(sine_rest));
-    const i128 r = a + b_h - ((a_c + b_h_s) >> 18); // < 2^-126
+    const wide a_c = wide_signed_product(a2.high, static_cast<i64>(cosine_rest)); // a cut: < 2^-82
+    const wide b_h_s = wide_signed_product(b_h_top, static_cast<i64>(sine_rest));
+    const wide r = a + b_h - wide_shift_signed(a_c + b_h_s, 18); // < 2^-126
 
     // The magnitude and the sign; the sine of −x is −sin x.
-    const bool negative = (r < 0) != (!want_cosine && (bits >> 63) != 0);
-    return {negative, r < 0 ? -u128(r) : u128(r), -126, quick_error};
+    const bool negative = wide_negative(r) != (!want_cosine && (bits >> 63) != 0);
+    return {negative, wide_negative(r) ? -r : r, -126, quick_error};
 }
 
 } // namespace
@@ -260,8 +257,8 @@ sine_value sine_exact(real x, bool want_cosine)
     if (tiny(x, want_cosine, v))
         return v;
     const reduced p = reduce(x, want_cosine);
-    const u128 z = mul(p.h, p.h);
-    const u128 C = even_series(cosine_coefficients, z);
+    const wide z = mul(p.h, p.h);
+    const wide C = even_series(cosine_coefficients, z);
 
     // Each result within 2^-121: 64 units of 127 fraction bits, or of the normalised |r|.
     constexpr u64 error = 64;
@@ -269,12 +266,12 @@ sine_value sine_exact(real x, bool want_cosine)
         if (p.use_cosine)
             return {p.negative, C, -127, error};
         int lz;
-        const u128 r = top_bits(p.r, lz);
+        const wide r = top_bits(p.r, lz);
         return {p.negative, mul(r, even_series(sine_coefficients, z)), -125 - lz, error};
     }
-    const u128 sin_h = mul(p.h, even_series(sine_coefficients, z));
-    const u128 s = table[p.i][0], c = table[p.i][1];
-    const u128 a = p.use_cosine ? c : s, b = p.use_cosine ? s : c;
+    const wide sin_h = mul(p.h, even_series(sine_coefficients, z));
+    const wide s = table[p.i][0], c = table[p.i][1];
+    const wide a = p.use_cosine ? c : s, b = p.use_cosine ? s : c;
     const bool add = p.h_negative == p.use_cosine;
     return {p.negative, add ? mul(a, C) + mul(b, sin_h) : mul(a, C) - mul(b, sin_h), -127, error};
 }
@@ -284,7 +281,7 @@ namespace {
 // m moved up until its top bit is set, the exponent moved to match.
 inline sine_value normalised(const sine_value &v)
 {
-    const int lz = leading_zeros(v.m);
+    const int lz = wide_leading_zeros(v.m);
     return {v.negative, v.m << lz, v.exponent - lz, v.error << lz};
 }
 
@@ -306,7 +303,7 @@ inline bool decided(const sine_value &v)
 {
     if (v.error == 0 || v.m == 0)
         return true;
-    if (v.error >> (62 - std::min(leading_zeros(v.m), 62)) != 0)
+    if (v.error >> (62 - std::min(wide_leading_zeros(v.m), 62)) != 0)
         return false;
     return decided_normalised(normalised(v));
 }
@@ -326,8 +323,7 @@ inline extended rounded_words(bool negative, int biased_exponent, u64 significan
 // For a normalised m, whose value is m/2^127 · 2^(exponent + 127).
 inline extended rounded_normalised(const sine_value &v)
 {
-    return rounded_words(v.negative, v.exponent + 127 + extended_bias, static_cast<u64>(v.m >> 64),
-                         static_cast<u64>(v.m));
+    return rounded_words(v.negative, v.exponent + 127 + extended_bias, wide_high(v.m), wide_low(v.m));
 }
 
 inline extended rounded(const sine_value &v)
@@ -369,7 +365,7 @@ template <bool want_cosine> inline extended sine_or_cosine(real x)
     if (!table_domain(x))
         return rare_way(x, want_cosine);
     const sine_value v = quick_table_way<want_cosine>(x);
-    const u64 high = static_cast<u64>(v.m >> 64), low = static_cast<u64>(v.m);
+    const u64 high = wide_high(v.m), low = wide_low(v.m);
     const int lz = std::countl_zero(high);
     if (lz > 14)
         return rare_way(x, want_cosine);

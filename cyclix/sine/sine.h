@@ -7,6 +7,7 @@
 #define VELTRAND_SINE_H
 
 #include "frame.h"
+#include "wide.h"
 
 #include <cstdint>
 
@@ -18,7 +19,7 @@ extended cosine(real x);
 // error·2^exponent of the exact sine or cosine (m = 0 for a zero).
 struct sine_value {
     bool negative;
-    unsigned __int128 m;
+    wide m;
     int exponent;
     std::uint64_t error;
 };

@@ -4,24 +4,12 @@
 #ifndef VELTRAND_SINE_REFERENCE_H
 #define VELTRAND_SINE_REFERENCE_H
 
+#include "cyclix_angle.h"
 #include "frame.h"
 
 #include <mpfr.h>
 
 #include <cstring>
-
-// π/4 correctly rounded to extended; four times it, rounded to a double, is cyclix's π.
-constexpr extended reference_quarter_pi = 0xc.90fdaa22168c235p-4L;
-
-// ((2π)·n)/D with each step rounded to extended, then to a double, as cyclix forms its angles.
-inline real cyclix_angle(int n, int D)
-{
-    const real pi = static_cast<real>(reference_quarter_pi * 4.0L);
-    extended theta = 2.0L * pi;
-    theta = theta * n;
-    theta = theta / D;
-    return static_cast<real>(theta);
-}
 
 // sin x and cos x rounded to the 64-bit significand, to nearest.
 inline void reference_sine_cosine(real x, extended &s, extended &c)

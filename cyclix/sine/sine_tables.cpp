@@ -126,7 +126,7 @@ std::string sine_cosine_table(const char *name, int entries, int bits, bool is_s
     std::ostringstream o;
     o << "// sin(i/256) and cos(i/256) for i = 0 … " << entries - 1 << (is_signed ? ", signed," : ",")
       << " with " << bits << " fraction bits.\n"
-      << "constexpr " << (is_signed ? "i128 " : "u128 ") << name << "[" << entries << "][2] = {\n";
+      << "constexpr wide " << name << "[" << entries << "][2] = {\n";
     for (int i = 0; i < entries; i++)
         o << "    " << sine_cosine_pair(i, bits, is_signed) << ",\n";
     o << "};\n\n";
@@ -151,13 +151,13 @@ std::string header()
          "// (the edges excepted, which are the largest doubles below their multiples of π/4).\n"
          "#ifndef VELTRAND_SINE_TABLES_H\n"
          "#define VELTRAND_SINE_TABLES_H\n\n"
+         "#include \"wide.h\"\n\n"
          "#include <cstdint>\n\n"
          "namespace sine_tables {\n\n"
          "using u64 = std::uint64_t;\n"
-         "using u128 = unsigned __int128;\n"
-         "using i128 = __int128;\n"
-         "constexpr u128 q(u64 high, u64 low) { return u128(high) << 64 | low; }\n"
-         "constexpr i128 s(u64 high, u64 low) { return static_cast<i128>(q(high, low)); }\n\n";
+         "// A double word, unsigned (q) or signed in two's complement (s), from its high and low words.\n"
+         "constexpr wide q(u64 high, u64 low) { return make_wide(high, low); }\n"
+         "constexpr wide s(u64 high, u64 low) { return make_wide(high, low); }\n\n";
 
     // k·π/2 in units of 2^-253, four words.
     o << "// k·π/2 for k = 0 … 5 in units of 2^-253, least significant word first.\n"

@@ -5,15 +5,16 @@
 #ifndef VELTRAND_SINE_TABLES_H
 #define VELTRAND_SINE_TABLES_H
 
+#include "wide.h"
+
 #include <cstdint>
 
 namespace sine_tables {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
-using i128 = __int128;
-constexpr u128 q(u64 high, u64 low) { return u128(high) << 64 | low; }
-constexpr i128 s(u64 high, u64 low) { return static_cast<i128>(q(high, low)); }
+// A double word, unsigned (q) or signed in two's complement (s), from its high and low words.
+constexpr wide q(u64 high, u64 low) { return make_wide(high, low); }
+constexpr wide s(u64 high, u64 low) { return make_wide(high, low); }
 
 // k·π/2 for k = 0 … 5 in units of 2^-253, least significant word first.
 constexpr u64 quarter_turns[6][4] = {
@@ -35,7 +36,7 @@ constexpr u64 octant_edges[5] = {
 };
 
 // sin(i/256) and cos(i/256) for i = 0 … 201, with 127 fraction bits.
-constexpr u128 table[202][2] = {
+constexpr wide table[202][2] = {
     {q(0x0000000000000000, 0x0000000000000000), q(0x8000000000000000, 0x0000000000000000)},
     {q(0x007fffeaaaabbbbb, 0xb53b53cc593724c6), q(0x7fffc00005555527, 0xd27df7df7ba8158c)},
     {q(0x00ffff5555777774, 0x3743a27309108086), q(0x7fff0000555549f4, 0xa01a0196dada0c19)},
@@ -241,7 +242,7 @@ constexpr u128 table[202][2] = {
 };
 
 // sin(i/256) and cos(i/256) for i = 0 … 2048, signed, with 126 fraction bits.
-constexpr i128 quick_table[2049][2] = {
+constexpr wide quick_table[2049][2] = {
     {s(0x0000000000000000, 0x0000000000000000), s(0x4000000000000000, 0x0000000000000000)},
     {s(0x003ffff55555dddd, 0xda9da9e62c9b9263), s(0x3fffe00002aaaa93, 0xe93efbefbdd40ac6)},
     {s(0x007fffaaaabbbbba, 0x1ba1d13984884043), s(0x3fff80002aaaa4fa, 0x500d00cb6d6d060d)},
