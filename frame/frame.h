@@ -103,7 +103,7 @@ int write_all(int fd, const char *p, std::size_t n);
 void put_error(std::initializer_list<const char *> parts);
 
 // The host: everything the frame asks of the operating system, and nothing else in the frame or
-// the tools asks it anything. A host is one file that defines these six routines
+// the tools asks it anything. A host is one file that defines these seven routines
 // (host_posix.cpp for every POSIX system, host_wasi.cpp for WASI, host_windows.cpp for
 // Windows); frame/CMakeLists.txt picks the file. Errors are errno values from <cerrno>, and every
 // routine may run while a fault is being reported.
@@ -112,6 +112,10 @@ void put_error(std::initializer_list<const char *> parts);
 // one, waiting while it takes none (an interruption, a full non-blocking descriptor). Returns
 // how many went out; or 0 with error set, when the descriptor fails.
 std::size_t host_write(int fd, const char *p, std::size_t n, int &error);
+// The argument vector the tool reads, each text in the bytes a POSIX system passes (UTF-8
+// where the command line is Unicode): argv itself, or one the host builds, with its count, from
+// the command line as the system holds it.
+char **host_arguments(int &argc, char **argv);
 // Whether standard output is a terminal.
 bool host_output_is_terminal();
 // Closes standard output; returns 0, or the error the close reports (some file systems report a
