@@ -9,6 +9,7 @@
 //                      write error; write_value's block writer and its repeat memo
 //   write_all.cpp      the one write loop, for standard output and standard error
 //   put_error.cpp      the one writer to standard error, safe in a signal handler
+//   error_text.cpp     the words of each error a write or a close reports, on every host
 //   format_value.cpp   the characters of a value line: rounding place, zeros, layouts
 //   number_start.cpp   the readers' white space and sign
 //   read_real.cpp      decimal text to an extended real: syntax, rounding, range rules
@@ -28,6 +29,7 @@
 #ifndef VELTRAND_FRAME_H
 #define VELTRAND_FRAME_H
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -101,6 +103,17 @@ int write_all(int fd, const char *p, std::size_t n);
 
 // Writes the parts, joined, to standard error at once and unbuffered; at most 256 bytes.
 void put_error(std::initializer_list<const char *> parts);
+
+// The text of an error a write or a close reports, the same on every host (error_text.cpp
+// holds the table); "Unknown error N" for a number it lacks.
+const char *error_text(int error);
+// The error of a full disk quota: EDQUOT, or where the C library has none (Windows), a number
+// above all of its own.
+#ifdef EDQUOT
+constexpr int error_quota = EDQUOT;
+#else
+constexpr int error_quota = 256;
+#endif
 
 // The host: everything the frame asks of the operating system, and nothing else in the frame or
 // the tools asks it anything. A host is one file that defines these seven routines

@@ -27,10 +27,11 @@ HANDLE handle_of(int fd)
     return GetStdHandle(fd == standard_output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
 }
 
-// The errno value whose text the write-error line gives (the C runtime's strerror): the same
-// reason, in the same words, as on a POSIX host.
+// The errno value of a Windows error, for the frame's text of it (error_text): the same reason,
+// in the same words, as on a POSIX host. A failure the frame has no word for is an I/O error.
 int errno_of(DWORD error)
 {
+    const DWORD disk_quota_exceeded = 1295; // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack
     switch (error) {
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA: // the reader has closed its end
@@ -39,12 +40,24 @@ int errno_of(DWORD error)
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return ENOSPC;
+    case disk_quota_exceeded:
+        return error_quota;
     case ERROR_INVALID_HANDLE: // no standard output at all
         return EBADF;
     case ERROR_FILE_TOO_LARGE:
         return EFBIG;
     case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
         return EACCES;
+    case ERROR_INVALID_PARAMETER:
+        return EINVAL;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_OPERATION_ABORTED:
+        return EINTR;
+    case ERROR_NETNAME_DELETED: // a connection reset by its peer
+        return ECONNRESET;
     default:
         return EIO;
     }
