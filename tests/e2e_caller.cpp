@@ -68,8 +68,13 @@ int send_by_sigqueue(pid_t pid)
     return sigqueue(pid, SIGFPE, sigval{});
 }
 
+int send_sigusr1(pid_t pid)
+{
+    return kill(pid, SIGUSR1);
+}
+
 // Waits until the pipe that nobody reads yet is full (the tool is then stuck in the middle of
-// its table) and sends SIGFPE the given way; the run then takes what arrived.
+// its table) and sends the signal the given way; the run then takes what arrived.
 template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
 {
     const int capacity = fcntl(read_fd, F_GETPIPE_SZ);
@@ -79,15 +84,19 @@ template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
 }
 
 // A SIGFPE that no operation raised is no fault: the run ends by the signal as its default
-// action would, with nothing on standard error, keeping the whole blocks already written.
-TEST(Caller, SigfpeSentByAnotherProcessEndsTheRunByTheSignal)
+// action would, with nothing on standard error, keeping the whole blocks already written. So
+// does SIGUSR1, which no runner may take for a call to open a debugger.
+TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
 {
-    if (emulator() != nullptr)
+    if (emulator() != nullptr && !wasi_runner())
         GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
     struct {
         const char *name;
         void (*send)(pid_t, int);
-    } senders[] = {{"kill", send_when_stuck<send_by_kill>}, {"sigqueue", send_when_stuck<send_by_sigqueue>}};
+        int signal;
+    } senders[] = {{"kill", send_when_stuck<send_by_kill>, SIGFPE},
+                   {"sigqueue", send_when_stuck<send_by_sigqueue>, SIGFPE},
+                   {"SIGUSR1", send_when_stuck<send_sigusr1>, SIGUSR1}};
     for (const table &t : largest) {
         const std::string whole = run_tool(t.tool, t.args).out;
         for (const auto &sender : senders) {
@@ -96,7 +105,7 @@ TEST(Caller, SigfpeSentByAnotherProcessEndsTheRunByTheSignal)
             how.meanwhile = sender.send;
             how.limits = {{RLIMIT_CORE, 0}}; // SIGFPE's default action dumps core
             const run_result r = run_tool(t.tool, t.args, how);
-            EXPECT_EQ(r.signal, SIGFPE);
+            EXPECT_EQ(r.signal, sender.signal);
             EXPECT_EQ(r.err, "");
             EXPECT_GT(r.out.size(), 0u);
             EXPECT_EQ(r.out.size() % 512, 0u);
@@ -158,8 +167,6 @@ void close_fails()
 // reported; a terminal is not closed, nor a standard output never written, nor one after a fault.
 TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
 {
-    if (wasi_runner())
-        GTEST_SKIP() << "Node's WASI reports EDQUOT as ENOSYS";
     if (windows_programs())
         GTEST_SKIP() << "a Windows program leaves standard output to its end: no close can fail";
     const std::string quota = "write error on standard output: Disk quota exceeded\n";
@@ -315,6 +322,7 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
         {"full, SIGINT", nullptr, SIGINT, false, -1, SIGINT},
         {"full, SIGHUP", nullptr, SIGHUP, false, -1, SIGHUP},
         {"full, SIGQUIT", nullptr, SIGQUIT, false, -1, SIGQUIT},
+        {"full, SIGUSR1", nullptr, SIGUSR1, false, -1, SIGUSR1},
         {"full non-blocking, SIGTERM", nullptr, SIGTERM, true, -1, SIGTERM},
         {"full, SIGFPE", nullptr, SIGFPE, false, 3, 0},
         {"full non-blocking, SIGFPE", nullptr, SIGFPE, true, 3, 0},
@@ -331,9 +339,9 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
             EXPECT_EQ(r.out, "");
             continue;
         }
-        // A SIGFPE sent to the emulator is the emulator's to handle; and the emulator reports a
-        // signal that dumps core on standard error, the very pipe that is full.
-        if ((c.sent == SIGFPE || c.sent == SIGQUIT) && emulator() != nullptr)
+        // A SIGFPE sent to a processor's emulator is the emulator's to handle; and the emulator
+        // reports a signal that dumps core on standard error, the very pipe that is full.
+        if ((c.sent == SIGFPE || c.sent == SIGQUIT) && emulator() != nullptr && !wasi_runner())
             continue;
         const bool held = c.sent == SIGFPE;
         bool waited = false;
