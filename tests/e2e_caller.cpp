@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <fcntl.h>
 #include <linux/audit.h>
@@ -241,6 +243,49 @@ bool sleeping(pid_t pid)
     return state == 'S';
 }
 
+// A number from one of the program's /proc files: the first field after the label (or of the
+// first line, with no label); -1 where there is none (the program is running, say).
+long proc_number(pid_t pid, const char *file, const char *label, int base)
+{
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/" + file).c_str(), "r");
+    if (f == nullptr)
+        return -1;
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    std::size_t at = 0;
+    if (*label != '\0') {
+        at = text.find(label);
+        if (at == std::string::npos)
+            return -1;
+        at += std::strlen(label);
+    }
+    char *end = nullptr;
+    const long value = std::strtol(text.c_str() + at, &end, base);
+    return end == text.c_str() + at ? -1 : value;
+}
+
+// Whether the program waits to write its fault lines to the full standard error: blocked in a
+// write to it, or in a poll for it to drain, or (a runner with no poll) asleep between writes
+// that keep failing. Asleep alone is not enough: a runner also sleeps while it starts.
+bool waiting_on_stderr(pid_t pid)
+{
+    const long call = proc_number(pid, "syscall", "", 10);
+    if (call == SYS_write) {
+        const std::string line = std::to_string(SYS_write) + " 0x";
+        return proc_number(pid, "syscall", line.c_str(), 16) == STDERR_FILENO;
+    }
+#ifdef SYS_poll
+    if (call == SYS_poll)
+        return true;
+#endif
+    if (call == SYS_ppoll)
+        return true;
+    const long writes = proc_number(pid, "io", "syscw:", 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return sleeping(pid) && writes >= 0 && proc_number(pid, "io", "syscw:", 10) > writes + 2;
+}
+
 // Runs the tool with standard error a full pipe that nobody reads (the tool holds its read
 // end, so a write waits and never fails), blocking or not; once the tool waits to write its
 // fault lines, sends the signal. If the run has not ended within `settle`, the pipe is drained
@@ -272,11 +317,7 @@ run_result signalled_on_full_stderr(const table &t, bool nonblocking, int sent, 
     }
     close(err[1]);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!sleeping(pid) && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // Asleep twice in a row: in the write, not passing through a wait on its way there.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    while (!sleeping(pid) && std::chrono::steady_clock::now() < give_up)
+    while (!waiting_on_stderr(pid) && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(kill(pid, sent), 0);
 
