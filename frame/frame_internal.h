@@ -10,6 +10,7 @@
 //                      write error; write_value's block writer and its repeat memo
 //   write_all.cpp      the one write loop, for standard output and standard error
 //   put_error.cpp      the one writer to standard error, safe in a signal handler
+//   error_text.cpp     the words of each error a write or a close reports, on every host
 //   format_value.cpp   the characters of a value line: rounding place, zeros, layouts
 //   number_start.cpp   the readers' white space and sign
 //   read_real.cpp      decimal text to an extended real: syntax, rounding, range rules
@@ -30,6 +31,7 @@
 
 #include "frame.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -85,8 +87,19 @@ int write_all(int fd, const char *p, std::size_t n);
 // Writes the parts, joined, to standard error at once and unbuffered; at most 256 bytes.
 void put_error(std::initializer_list<const char *> parts);
 
+// The text of an error a write or a close reports, the same on every host (error_text.cpp
+// holds the table); "Unknown error N" for a number it lacks.
+const char *error_text(int error);
+// The error of a full disk quota: EDQUOT, or where the C library has none (Windows), a number
+// above all of its own.
+#ifdef EDQUOT
+constexpr int error_quota = EDQUOT;
+#else
+constexpr int error_quota = 256;
+#endif
+
 // The host: everything the frame asks of the operating system, and nothing else in the frame or
-// the tools asks it anything. A host is one file that defines these six routines
+// the tools asks it anything. A host is one file that defines these seven routines
 // (host_posix.cpp for every POSIX system, host_wasi.cpp for WASI, host_windows.cpp for
 // Windows); frame/CMakeLists.txt picks the file. Errors are errno values from <cerrno>, and every
 // routine may run while a fault is being reported.
@@ -95,6 +108,10 @@ void put_error(std::initializer_list<const char *> parts);
 // one, waiting while it takes none (an interruption, a full non-blocking descriptor). Returns
 // how many went out; or 0 with error set, when the descriptor fails.
 std::size_t host_write(int fd, const char *p, std::size_t n, int &error);
+// The argument vector the tool reads, each text in the bytes a POSIX system passes (UTF-8
+// where the command line is Unicode): argv itself, or one the host builds, with its count, from
+// the command line as the system holds it.
+char **host_arguments(int &argc, char **argv);
 // Whether standard output is a terminal.
 bool host_output_is_terminal();
 // Closes standard output; returns 0, or the error the close reports (some file systems report a

@@ -107,6 +107,12 @@ std::size_t host_write(int fd, const char *p, std::size_t n, int &error)
     }
 }
 
+// The system passes the texts as the caller gave them.
+char **host_arguments(int &, char **argv)
+{
+    return argv;
+}
+
 bool host_output_is_terminal()
 {
     return isatty(standard_output) != 0;

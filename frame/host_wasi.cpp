@@ -34,6 +34,12 @@ std::size_t host_write(int fd, const char *p, std::size_t n, int &error)
     }
 }
 
+// The runner passes the texts as UTF-8 already.
+char **host_arguments(int &, char **argv)
+{
+    return argv;
+}
+
 // A terminal is a character device that can neither seek nor tell.
 bool host_output_is_terminal()
 {

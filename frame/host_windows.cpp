@@ -10,7 +10,15 @@
 #include "frame_internal.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <windows.h>
+
+// The C runtime's split of the UTF-16 command line (msvcrt.dll), by the rules of its argv.
+struct startup_info {
+    int new_mode;
+};
+extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***environment, int expand_wildcards,
+                              startup_info *info);
 
 namespace {
 
@@ -19,10 +27,11 @@ HANDLE handle_of(int fd)
     return GetStdHandle(fd == standard_output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
 }
 
-// The errno value whose text the write-error line gives (the C runtime's strerror): the same
-// reason, in the same words, as on a POSIX host.
+// The errno value of a Windows error, for the frame's text of it (error_text): the same reason,
+// in the same words, as on a POSIX host. A failure the frame has no word for is an I/O error.
 int errno_of(DWORD error)
 {
+    const DWORD disk_quota_exceeded = 1295; // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack
     switch (error) {
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA: // the reader has closed its end
@@ -31,12 +40,24 @@ int errno_of(DWORD error)
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return ENOSPC;
+    case disk_quota_exceeded:
+        return error_quota;
     case ERROR_INVALID_HANDLE: // no standard output at all
         return EBADF;
     case ERROR_FILE_TOO_LARGE:
         return EFBIG;
     case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
         return EACCES;
+    case ERROR_INVALID_PARAMETER:
+        return EINVAL;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_OPERATION_ABORTED:
+        return EINTR;
+    case ERROR_NETNAME_DELETED: // a connection reset by its peer
+        return ECONNRESET;
     default:
         return EIO;
     }
@@ -120,6 +141,34 @@ std::size_t host_write(int fd, const char *p, std::size_t n, int &error)
             return sent;
         Sleep(1); // a full pipe in no-wait mode takes nothing and reports success
     }
+}
+
+// The C runtime's own argv holds the command line in the ANSI code page, where a character
+// the code page lacks becomes a look-alike ("10\u2074" becomes "104", a fullwidth digit a digit,
+// a fullwidth quote a quote that splits the line anew). So the runtime splits the UTF-16
+// command line again by the same rules, and each text goes to the tool as UTF-8, the bytes a
+// POSIX system would pass: a reader then stops at the first byte above 127, as it does there.
+char **host_arguments(int &argc, char **argv)
+{
+    int wide_count = 0;
+    wchar_t **wide = nullptr, **environment = nullptr;
+    startup_info info{};
+    if (__wgetmainargs(&wide_count, &wide, &environment, 0, &info) != 0 || wide == nullptr)
+        return argv;
+    char **utf8 = static_cast<char **>(std::calloc(static_cast<std::size_t>(wide_count) + 1, sizeof *utf8));
+    if (utf8 == nullptr)
+        return argv;
+    for (int i = 0; i < wide_count; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        utf8[i] = static_cast<char *>(std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1));
+        if (utf8[i] == nullptr)
+            return argv;
+        utf8[i][0] = '\0';
+        if (size > 0)
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8[i], size, nullptr, nullptr);
+    }
+    argc = wide_count;
+    return utf8;
 }
 
 bool host_output_is_terminal()

@@ -31,7 +31,7 @@ const char *last_line = block;
 // not take the run for a success.
 [[noreturn]] void write_error(int error)
 {
-    put_error({tool_name, ": write error on standard output: ", std::strerror(error), "\n"});
+    put_error({tool_name, ": write error on standard output: ", error_text(error), "\n"});
     std::exit(1);
 }
 

@@ -6,7 +6,7 @@ int frame_run(int argc, char **argv)
 {
     fp_setup();
     output_setup();
-    tool_main(argc, argv);
+    tool_main(argc, host_arguments(argc, argv));
     output_flush();
     output_close();
     return 0;

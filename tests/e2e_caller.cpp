@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <fcntl.h>
 #include <linux/audit.h>
@@ -68,8 +70,13 @@ int send_by_sigqueue(pid_t pid)
     return sigqueue(pid, SIGFPE, sigval{});
 }
 
+int send_sigusr1(pid_t pid)
+{
+    return kill(pid, SIGUSR1);
+}
+
 // Waits until the pipe that nobody reads yet is full (the tool is then stuck in the middle of
-// its table) and sends SIGFPE the given way; the run then takes what arrived. A pipe that is
+// its table) and sends the signal the given way; the run then takes what arrived. A pipe that is
 // not full within a minute fails the test, and the run goes on to its end.
 template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
 {
@@ -83,15 +90,19 @@ template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
 }
 
 // A SIGFPE that no operation raised is no fault: the run ends by the signal as its default
-// action would, with nothing on standard error, keeping the whole blocks already written.
-TEST(Caller, SigfpeSentByAnotherProcessEndsTheRunByTheSignal)
+// action would, with nothing on standard error, keeping the whole blocks already written. So
+// does SIGUSR1, which no runner may take for a call to open a debugger.
+TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
 {
-    if (emulator() != nullptr)
+    if (emulator() != nullptr && !wasi_runner())
         GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
     struct {
         const char *name;
         void (*send)(pid_t, int);
-    } senders[] = {{"kill", send_when_stuck<send_by_kill>}, {"sigqueue", send_when_stuck<send_by_sigqueue>}};
+        int signal;
+    } senders[] = {{"kill", send_when_stuck<send_by_kill>, SIGFPE},
+                   {"sigqueue", send_when_stuck<send_by_sigqueue>, SIGFPE},
+                   {"SIGUSR1", send_when_stuck<send_sigusr1>, SIGUSR1}};
     for (const table &t : largest) {
         const std::string whole = run_tool(t.tool, t.args).out;
         for (const auto &sender : senders) {
@@ -100,7 +111,7 @@ TEST(Caller, SigfpeSentByAnotherProcessEndsTheRunByTheSignal)
             how.meanwhile = sender.send;
             how.limits = {{RLIMIT_CORE, 0}}; // SIGFPE's default action dumps core
             const run_result r = run_tool(t.tool, t.args, how);
-            EXPECT_EQ(r.signal, SIGFPE);
+            EXPECT_EQ(r.signal, sender.signal);
             EXPECT_EQ(r.err, "");
             EXPECT_GT(r.out.size(), 0u);
             EXPECT_EQ(r.out.size() % 512, 0u);
@@ -245,6 +256,49 @@ bool sleeping(pid_t pid)
     return state == 'S';
 }
 
+// A number from one of the program's /proc files: the first field after the label (or of the
+// first line, with no label); -1 where there is none (the program is running, say).
+long proc_number(pid_t pid, const char *file, const char *label, int base)
+{
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/" + file).c_str(), "r");
+    if (f == nullptr)
+        return -1;
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    std::size_t at = 0;
+    if (*label != '\0') {
+        at = text.find(label);
+        if (at == std::string::npos)
+            return -1;
+        at += std::strlen(label);
+    }
+    char *end = nullptr;
+    const long value = std::strtol(text.c_str() + at, &end, base);
+    return end == text.c_str() + at ? -1 : value;
+}
+
+// Whether the program waits to write its fault lines to the full standard error: blocked in a
+// write to it, or in a poll for it to drain, or (a runner with no poll) asleep between writes
+// that keep failing. Asleep alone is not enough: a runner also sleeps while it starts.
+bool waiting_on_stderr(pid_t pid)
+{
+    const long call = proc_number(pid, "syscall", "", 10);
+    if (call == SYS_write) {
+        const std::string line = std::to_string(SYS_write) + " 0x";
+        return proc_number(pid, "syscall", line.c_str(), 16) == STDERR_FILENO;
+    }
+#ifdef SYS_poll
+    if (call == SYS_poll)
+        return true;
+#endif
+    if (call == SYS_ppoll)
+        return true;
+    const long writes = proc_number(pid, "io", "syscw:", 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return sleeping(pid) && writes >= 0 && proc_number(pid, "io", "syscw:", 10) > writes + 2;
+}
+
 // Runs the tool with standard error a full pipe that nobody reads (the tool holds its read
 // end, so a write waits and never fails), blocking or not; once the tool waits to write its
 // fault lines, sends the signal. If the run has not ended within `settle`, the pipe is drained
@@ -276,11 +330,7 @@ run_result signalled_on_full_stderr(const table &t, bool nonblocking, int sent, 
     }
     close(err[1]);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!sleeping(pid) && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // Asleep twice in a row: in the write, not passing through a wait on its way there.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    while (!sleeping(pid) && std::chrono::steady_clock::now() < give_up)
+    while (!waiting_on_stderr(pid) && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(kill(pid, sent), 0);
 
@@ -326,6 +376,7 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
         {"full, SIGINT", nullptr, SIGINT, false, -1, SIGINT},
         {"full, SIGHUP", nullptr, SIGHUP, false, -1, SIGHUP},
         {"full, SIGQUIT", nullptr, SIGQUIT, false, -1, SIGQUIT},
+        {"full, SIGUSR1", nullptr, SIGUSR1, false, -1, SIGUSR1},
         {"full non-blocking, SIGTERM", nullptr, SIGTERM, true, -1, SIGTERM},
         {"full, SIGFPE", nullptr, SIGFPE, false, 3, 0},
         {"full non-blocking, SIGFPE", nullptr, SIGFPE, true, 3, 0},
@@ -342,9 +393,9 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
             EXPECT_EQ(r.out, "");
             continue;
         }
-        // A SIGFPE sent to the emulator is the emulator's to handle; and the emulator reports a
-        // signal that dumps core on standard error, the very pipe that is full.
-        if ((c.sent == SIGFPE || c.sent == SIGQUIT) && emulator() != nullptr)
+        // A SIGFPE sent to a processor's emulator is the emulator's to handle; and the emulator
+        // reports a signal that dumps core on standard error, the very pipe that is full.
+        if ((c.sent == SIGFPE || c.sent == SIGQUIT) && emulator() != nullptr && !wasi_runner())
             continue;
         const bool held = c.sent == SIGFPE;
         bool waited = false;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The frame's run as seen from outside, through a probe program that faults on request:
 // what each sink keeps before a fault, the fault lines, and the whole output of a run that
-// ends normally.
-#include "run_tool.h"
+// ends normally; and argument texts beyond ASCII, as every host hands them to the readers.
+#include "tool_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,56 @@ TEST(FrameRun, FaultStopsAtTheFaultingOperationAndANormalEndFlushesInEverySink)
             EXPECT_EQ(r.err, c.word != nullptr ? fault_text(c.word) : "");
             EXPECT_EQ(r.out, where == sink::terminal ? shown : redirected(shown, status));
         }
+    }
+}
+
+// An argument reaches the readers as the bytes the caller gave, UTF-8 here, on every host: the
+// first byte above 127 ends a number, so no look-alike of a digit, sign, space, quote or letter
+// (nor a superscript or a fraction) is read as one, and none splits an argument in two. Each
+// text is the amplitude of a one-sample cosine, which prints it as read, or a period or a seed.
+const struct {
+    const char *tool;
+    std::vector<std::string> args;
+    std::vector<std::string> out;
+} beyond_ascii[] = {
+    {"cyclix", {"1", "10\u2074", "1"}, {"10.000000000000000"}},       // superscript four
+    {"cyclix", {"1", "2\u00b3", "1"}, {"2.000000000000000"}},         // superscript three
+    {"cyclix", {"1", "\uff11", "1"}, {"0.000000000000000"}},          // fullwidth one
+    {"cyclix", {"1", "\u22121", "1"}, {"0.000000000000000"}},         // minus sign
+    {"cyclix", {"1", "1\uff453", "1"}, {"1.000000000000000"}},        // fullwidth e
+    {"cyclix", {"1", "1\u1d073", "1"}, {"1.000000000000000"}},        // small capital E
+    {"cyclix", {"1", "1e\u00b2", "1"}, {"1.000000000000000"}},        // superscript exponent
+    {"cyclix", {"1", "\u20025", "1"}, {"0.000000000000000"}},         // en space
+    {"cyclix", {"1", "\u00a05", "1"}, {"0.000000000000000"}},         // no-break space
+    {"cyclix", {"1", "\u00bd", "1"}, {"0.000000000000000"}},          // one half
+    {"cyclix", {"1", "2\u00bd", "1"}, {"2.000000000000000"}},
+    {"cyclix", {"1", "\u20801", "1"}, {"0.000000000000000"}},         // subscript zero
+    {"cyclix", {"1", "+\uff29NF", "1"}, {"0.000000000000000"}},       // fullwidth I
+    {"cyclix", {"1", "+I\uff2eF", "1"}, {"0.000000000000000"}},       // fullwidth N
+    {"cyclix", {"1", "+\u2160NF", "1"}, {"0.000000000000000"}},       // roman numeral one
+    {"cyclix", {"1", "-NA\uff2e", "1"}, {"-0.000000000000000"}},
+    {"cyclix", {"1", "\u2212INF", "1"}, {"0.000000000000000"}},
+    {"cyclix", {"1", "1\uff02 2", "1"}, {"1.000000000000000"}},       // fullwidth quote
+    {"cyclix", {"0", "1", "\uff18"}, {}},                              // fullwidth eight
+    {"cyclix", {"0", "1", "\u0663"}, {}},                              // Arabic-Indic three
+    {"cyclix", {"0", "1", "2\u2074"}, {"0.000000000000000", "0.000000000000000"}},
+    {"rampix", {"1", "2", "1", "\u00b3"}, {}},
+    {"noisix", {"0", "1", "1", "\uff14\uff12"}, {"-1.000000000000000"}}, // the seed 0, not 42
+};
+const bool beyond_ascii_listed = [] {
+    for (const auto &c : beyond_ascii)
+        list_case(c.tool, c.args);
+    return true;
+}();
+
+TEST(FrameReaders, TextsBeyondAsciiReachTheReadersAsTheirBytes)
+{
+    for (const auto &c : beyond_ascii) {
+        SCOPED_TRACE(std::string(c.tool) + " " + ::testing::PrintToString(c.args));
+        const run_result r = run_tool(c.tool, c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, lines(c.out));
     }
 }
 

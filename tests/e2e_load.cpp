@@ -9,8 +9,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOOLS_SANITIZED 1
@@ -24,6 +27,27 @@
 #endif
 
 namespace {
+
+// In the child on a terminal, which leads its session: the program becomes a job of it, as of a
+// shell in the terminal, so that a hang-up sends SIGHUP to the leader alone and the program
+// finds it at its next write. The leader outlives the hang-up and ends as the program did.
+void run_as_a_job()
+{
+    const pid_t job = fork();
+    if (job < 0)
+        _exit(125);
+    if (job == 0)
+        return;
+    signal(SIGHUP, SIG_IGN);
+    int how = 0;
+    while (waitpid(job, &how, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(how)) {
+        signal(WTERMSIG(how), SIG_DFL);
+        raise(WTERMSIG(how));
+    }
+    _exit(WIFEXITED(how) ? WEXITSTATUS(how) : 125);
+}
 
 // The whole table, however it is taken, and the same bytes every time: on a slow pipe, blocking
 // and not, and on a connection whose writes go out in pieces, so that each block is continued
@@ -112,6 +136,9 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
         how.where = where;
         return how;
     };
+    run_options hung_up = to(sink::terminal);
+    hung_up.keep = 4096;
+    hung_up.prepare = run_as_a_job;
     const struct {
         const char *name;
         run_options how;
@@ -124,6 +151,7 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
         {"reader gone after 1 byte", kept(1, false), nullptr},
         {"reader gone after 4096 bytes", kept(4096, false), nullptr},
         {"reader gone after 100000 bytes", kept(100000, false), nullptr},
+        {"terminal hung up after 4096 bytes", hung_up, "Input/output error"},
     };
     for (const table &t : runs) {
         const std::string whole = run_tool(t.tool, t.args).out;
@@ -132,7 +160,11 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
             // the rest does not fit in the pipe.
             if (end.how.keep > 0 && whole.size() <= static_cast<std::size_t>(end.how.keep) + 65536)
                 continue;
-            if (wasi_runner() && (end.how.where == sink::closed || !end.how.ignored.empty()))
+            // Node resets the signals a caller ignores; and Wine's console stands between a Windows
+            // program and the terminal.
+            if (wasi_runner() && !end.how.ignored.empty())
+                continue;
+            if (windows_programs() && end.how.where == sink::terminal)
                 continue;
             SCOPED_TRACE(std::string(t.tool) + " " + ::testing::PrintToString(t.args) + ", " + end.name);
             const run_result r = run_tool(t.tool, t.args, end.how);

@@ -76,10 +76,9 @@ void wait_for(pid_t pid, int &status, int &signal);
 // the build's launch command (an emulator).
 const char *emulator();
 
-// Whether the programs are WebAssembly ones run by tests/wasi-run. Node, under them, puts
-// /dev/null on a closed standard output, resets the signal dispositions a caller leaves, and
-// reports the errors its WASI does not know (EDQUOT) as ENOSYS: the cases that stage these
-// are left out there.
+// Whether the programs are WebAssembly ones run by tests/wasi-run. Node, under them, resets the
+// signal dispositions a caller leaves (an ignored SIGPIPE or SIGXFSZ): the cases that stage
+// these are left out there.
 bool wasi_runner();
 // The programs are Windows programs (run under Wine): a reader gone is a write error there,
 // since Windows has no SIGPIPE, and the callers' signals and limits reach Wine, not them.

@@ -267,3 +267,41 @@ TEST(WriteAll, ReportsTheErrorThatStopsIt)
     close(fds[1]);
     EXPECT_EQ(write_all(-1, "x", 1), EBADF);
 }
+
+// The write-error line's words: the frame's own text for each error a write or a close reports,
+// so that every host prints the same line; each in the GNU C library's words, which a Linux
+// build printed before it had a table of its own, and a plain text with the number otherwise.
+TEST(ErrorText, EachErrorHasTheCLibraryWordsAndAnyOtherItsNumber)
+{
+    const struct {
+        int error;
+        const char *text;
+    } cases[] = {
+        {EPIPE, "Broken pipe"},
+        {ENOSPC, "No space left on device"},
+        {EIO, "Input/output error"},
+        {error_quota, "Disk quota exceeded"},
+        {EFBIG, "File too large"},
+        {EBADF, "Bad file descriptor"},
+        {EAGAIN, "Resource temporarily unavailable"},
+        {EINTR, "Interrupted system call"},
+        {EACCES, "Permission denied"},
+        {EINVAL, "Invalid argument"},
+        {EPERM, "Operation not permitted"},
+        {ENXIO, "No such device or address"},
+        {ECONNRESET, "Connection reset by peer"},
+        {9999, "Unknown error 9999"},
+        {-7, "Unknown error -7"},
+        {0, "Unknown error 0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(error_text(c.error), c.text) << c.error;
+#ifdef __GLIBC__
+    for (int e = 1; e < 256; ++e) {
+        const std::string text = error_text(e);
+        if (text.rfind("Unknown error ", 0) != 0) {
+            EXPECT_EQ(text, std::strerror(e)) << e;
+        }
+    }
+#endif
+}

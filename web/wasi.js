@@ -1,17 +1,128 @@
 // SPDX-License-Identifier: MIT
-// Runs a program of the WebAssembly build as a command with its standard output redirected to a
-// file: the WASI calls the programs make, over byte arrays. Standard output is a regular file,
-// as in `cyclix 0 1.0 64 > cyclix.dat`, so the program writes it in 512-byte blocks and a fault
-// leaves only the blocks already written, exactly as the file on disk would hold.
+// The WASI calls the programs of the WebAssembly build make, over a "system" that says what
+// standard output and standard error are and does their writes. One implementation serves the
+// page and the command: run_command runs a program with its output redirected to byte arrays,
+// as the page does; tests/wasi-run runs it as a command on a POSIX system, with a system of
+// real descriptors (run_wasi).
 
-const errno_badf = 8, errno_nosys = 52;
-const filetype_regular_file = 4;
-const all_rights = 0x1fffffffn;
+// The WASI error numbers of the errors a write or a close can give, by their POSIX names.
+export const wasi_errno = {
+  EACCES: 2, EAGAIN: 6, EWOULDBLOCK: 6, EBADF: 8, ECONNRESET: 15, EDESTADDRREQ: 17, EDQUOT: 19,
+  EFAULT: 21, EFBIG: 22, EINTR: 27, EINVAL: 28, EIO: 29, ENOBUFS: 42, ENOMEM: 48, ENOSPC: 51,
+  ENOSYS: 52, ENOTCONN: 53, ENXIO: 60, EPERM: 63, EPIPE: 64, ETIMEDOUT: 73,
+};
+// fd_fdstat_get's file types, and the rights of a descriptor: a terminal has no seek or tell.
+export const filetype = {unknown: 0, character_device: 2, regular_file: 4, socket_stream: 6};
+export const all_rights = 0x1fffffffn;
+export const terminal_rights = 0x1fffffffn & ~(1n << 2n) & ~(1n << 5n);
+const eventtype_fd_write = 2;
 
 class exit_status {
   constructor(status) {
     this.status = status;
   }
+}
+
+// Runs the program (a WebAssembly.Module) with the argument vector argv (Uint8Arrays, the
+// program name first, without their terminating zeros) and returns its exit status. The
+// system does what the program asks of its descriptors:
+//   write(fd, bytes)   sends bytes, returns {sent, error}: at least one byte sent, or a WASI
+//                      error (wasi_errno)
+//   fdstat(fd)         {filetype, rights}, or a WASI error number
+//   close(fd)          0, or a WASI error number
+//   wait(fd)           returns once fd may take bytes again (after wasi_errno.EAGAIN)
+export function run_wasi(module, argv, system) {
+  const texts = argv.map((a) => {
+    const t = new Uint8Array(a.length + 1);
+    t.set(a);
+    return t;
+  });
+  let memory = null;
+  const view = () => new DataView(memory.buffer);
+  const bytes = () => new Uint8Array(memory.buffer);
+
+  const calls = {
+    args_sizes_get(count_at, size_at) {
+      view().setUint32(count_at, texts.length, true);
+      view().setUint32(size_at, texts.reduce((n, a) => n + a.length, 0), true);
+      return 0;
+    },
+    args_get(pointers_at, texts_at) {
+      for (const a of texts) {
+        view().setUint32(pointers_at, texts_at, true);
+        bytes().set(a, texts_at);
+        pointers_at += 4;
+        texts_at += a.length;
+      }
+      return 0;
+    },
+    // The iovecs in turn, as one write(2) would take them: stops at the first that is not
+    // taken whole; an error after some bytes went out is left for the next call to find.
+    fd_write(fd, iovs_at, iovs_count, written_at) {
+      let written = 0;
+      for (let i = 0; i < iovs_count; i++) {
+        const at = view().getUint32(iovs_at + 8 * i, true);
+        const n = view().getUint32(iovs_at + 8 * i + 4, true);
+        if (n === 0)
+          continue;
+        const {sent, error} = system.write(fd, bytes().slice(at, at + n));
+        if (error !== 0) {
+          if (written > 0)
+            break;
+          return error;
+        }
+        written += sent;
+        if (sent < n)
+          break;
+      }
+      view().setUint32(written_at, written, true);
+      return 0;
+    },
+    fd_fdstat_get(fd, stat_at) {
+      const stat = system.fdstat(fd);
+      if (typeof stat === 'number')
+        return stat;
+      const v = view();
+      v.setUint8(stat_at, stat.filetype);
+      v.setUint16(stat_at + 2, 0, true);
+      v.setBigUint64(stat_at + 8, stat.rights, true);
+      v.setBigUint64(stat_at + 16, stat.rights, true);
+      return 0;
+    },
+    fd_close(fd) {
+      return system.close(fd);
+    },
+    // Only a write to a full non-blocking descriptor waits: one subscription, fd_write.
+    poll_oneoff(subscriptions_at, events_at, count, events_count_at) {
+      const v = view();
+      if (count < 1 || v.getUint8(subscriptions_at + 8) !== eventtype_fd_write)
+        return wasi_errno.ENOSYS;
+      system.wait(v.getUint32(subscriptions_at + 16, true));
+      v.setBigUint64(events_at, v.getBigUint64(subscriptions_at, true), true);
+      v.setUint16(events_at + 8, 0, true);
+      v.setUint8(events_at + 10, eventtype_fd_write);
+      v.setUint32(events_count_at, 1, true);
+      return 0;
+    },
+    proc_exit(status) {
+      throw new exit_status(status);
+    },
+  };
+  const imports = {wasi_snapshot_preview1: {}};
+  for (const {module: from, name: call} of WebAssembly.Module.imports(module))
+    if (from === 'wasi_snapshot_preview1')
+      imports[from][call] = calls[call] ?? (() => wasi_errno.ENOSYS);
+
+  const instance = new WebAssembly.Instance(module, imports);
+  memory = instance.exports.memory;
+  try {
+    instance.exports._start();
+  } catch (e) {
+    if (!(e instanceof exit_status))
+      throw e;
+    return e.status;
+  }
+  return 0;
 }
 
 function joined(chunks) {
@@ -24,80 +135,30 @@ function joined(chunks) {
   return bytes;
 }
 
-// args are the argument texts after the program name; they reach the program as its argument
-// vector, in UTF-8, and nowhere else. Returns the bytes of standard output and standard error
-// and the exit status.
+// Runs a program with its standard output redirected to a file, as in
+// `cyclix 0 1.0 64 > cyclix.dat`: the program writes it in 512-byte blocks, and a fault leaves
+// only the blocks already written, exactly as the file on disk would hold. args are the
+// argument texts after the program name; they reach the program as its argument vector, in
+// UTF-8, and nowhere else. Returns the bytes of standard output and standard error and the exit
+// status.
 export function run_command(module, name, args) {
   const encoder = new TextEncoder();
-  const argv = [name, ...args].map((a) => encoder.encode(a + '\0'));
-  const out = [], err = [];
-  let memory = null;
-  const view = () => new DataView(memory.buffer);
-  const bytes = () => new Uint8Array(memory.buffer);
-
-  const calls = {
-    args_sizes_get(count_at, size_at) {
-      view().setUint32(count_at, argv.length, true);
-      view().setUint32(size_at, argv.reduce((n, a) => n + a.length, 0), true);
-      return 0;
+  const sinks = {1: [], 2: []};
+  const system = {
+    write(fd, bytes) {
+      if (!(fd in sinks))
+        return {sent: 0, error: wasi_errno.EBADF};
+      sinks[fd].push(bytes);
+      return {sent: bytes.length, error: 0};
     },
-    args_get(pointers_at, texts_at) {
-      for (const a of argv) {
-        view().setUint32(pointers_at, texts_at, true);
-        bytes().set(a, texts_at);
-        pointers_at += 4;
-        texts_at += a.length;
-      }
-      return 0;
+    fdstat(fd) {
+      return fd in sinks ? {filetype: filetype.regular_file, rights: all_rights} : wasi_errno.EBADF;
     },
-    fd_write(fd, iovs_at, iovs_count, written_at) {
-      const sink = fd === 1 ? out : fd === 2 ? err : null;
-      if (sink === null)
-        return errno_badf;
-      let written = 0;
-      for (let i = 0; i < iovs_count; i++) {
-        const at = view().getUint32(iovs_at + 8 * i, true);
-        const n = view().getUint32(iovs_at + 8 * i + 4, true);
-        sink.push(bytes().slice(at, at + n));
-        written += n;
-      }
-      view().setUint32(written_at, written, true);
-      return 0;
+    close(fd) {
+      return fd in sinks ? 0 : wasi_errno.EBADF;
     },
-    fd_fdstat_get(fd, stat_at) {
-      if (fd !== 1 && fd !== 2)
-        return errno_badf;
-      const v = view();
-      v.setUint8(stat_at, filetype_regular_file);
-      v.setUint16(stat_at + 2, 0, true);
-      v.setBigUint64(stat_at + 8, all_rights, true);
-      v.setBigUint64(stat_at + 16, all_rights, true);
-      return 0;
-    },
-    fd_close(fd) {
-      return fd === 1 || fd === 2 ? 0 : errno_badf;
-    },
-    poll_oneoff() {
-      return errno_nosys; // only a full non-blocking descriptor waits, and these never fill
-    },
-    proc_exit(status) {
-      throw new exit_status(status);
-    },
+    wait() {}, // these never fill
   };
-  const imports = {wasi_snapshot_preview1: {}};
-  for (const {module: from, name: call} of WebAssembly.Module.imports(module))
-    if (from === 'wasi_snapshot_preview1')
-      imports[from][call] = calls[call] ?? (() => errno_nosys);
-
-  const instance = new WebAssembly.Instance(module, imports);
-  memory = instance.exports.memory;
-  let status = 0;
-  try {
-    instance.exports._start();
-  } catch (e) {
-    if (!(e instanceof exit_status))
-      throw e;
-    status = e.status;
-  }
-  return {stdout: joined(out), stderr: joined(err), status};
+  const status = run_wasi(module, [name, ...args].map((a) => encoder.encode(a)), system);
+  return {stdout: joined(sinks[1]), stderr: joined(sinks[2]), status};
 }
