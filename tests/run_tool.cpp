@@ -478,11 +478,23 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
 } // namespace
 
 // Wine now and then ends a run with status 1 having written nothing at all, which no program of
-// the toolkit does (a failed write says so on standard error): such a run is started again once.
+// the toolkit does (a failed write says so on standard error); and on a busy machine its console
+// on a pseudo-terminal is now and then not ready when a program starts, whose first write to the
+// terminal then finds no handle. Such a run is started again once: a program that really fails
+// so fails again.
+static bool wine_lost_the_run(const std::string &tool, const run_options &how, const run_result &r)
+{
+    if (!windows_programs() || r.status != 1 || !r.out.empty() || how.err_fd >= 0)
+        return false;
+    const std::string name = tool.substr(tool.rfind('/') + 1);
+    return r.err.empty() || (how.where == sink::terminal &&
+                             r.err == name + ": write error on standard output: Bad file descriptor\n");
+}
+
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
 {
     run_result r = run_once(tool, args, how);
-    if (windows_programs() && r.status == 1 && r.out.empty() && r.err.empty() && how.err_fd < 0)
+    if (wine_lost_the_run(tool, how, r))
         r = run_once(tool, args, how);
     return r;
 }
