@@ -7,17 +7,8 @@
 
 namespace {
 
-const std::vector<std::string> usage = {
-    "",
-    "Sine/Cosine Wavetable",
-    "Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996",
-    "",
-    "Usage: cyclix c A D > file.dat",
-    "",
-    "     c = 0/1 for sine/cosine",
-    "     A = amplitude",
-    "     D = period",
-};
+const std::vector<std::string> wrong_counts[] = {{"0", "1"}, {"0", "1", "8", "9"}};
+USAGE_CASES(Cyclix, "cyclix", wrong_counts)
 
 const std::vector<std::string> sine8 = {
     "0.000000000000000",  "0.707106781186547",  "1.000000000000000",  "0.707106781186548",
@@ -27,9 +18,6 @@ const std::vector<std::string> cosine4 = {"1.000000000000000", "0.00000000000000
                                           "-1.000000000000000", "-0.000000000000000"};
 
 const tool_case cases[] = {
-    {{}, usage, 0, nullptr},
-    {{"0", "1"}, usage, 0, nullptr},
-    {{"0", "1", "8", "9"}, usage, 0, nullptr},
     {{"0", "1.0", "8"}, sine8, 0, nullptr},
     {{"1", "1", "4"}, cosine4, 0, nullptr},
     // The selector: only 1 (after the 16-bit wrap) picks the cosine.
@@ -113,12 +101,7 @@ const line_case order_cases[] = {
     {{"0", "1", "4486"}, 4164, "-0.437125844429756"},
     {{"1", "1", "4294"}, 3344, "0.178289509291166"},
 };
-const bool order_cases_listed = list_cases("cyclix", order_cases);
-
-TEST(Cyclix, EachRoundingOfASampleInItsPlace)
-{
-    expect_lines("cyclix", order_cases);
-}
+LINE_CASES(Cyclix, EachRoundingOfASampleInItsPlace, "cyclix", order_cases)
 
 // The same arguments give the same bytes, run after run and sink after sink; the tables are
 // whole and differ from each other, so that equal outputs are not equally empty.

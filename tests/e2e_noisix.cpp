@@ -15,16 +15,8 @@
 
 namespace {
 
-const std::vector<std::string> usage = {
-    "Generate a block uniform random numbers",
-    "Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996",
-    "",
-    "Usage: noisix m R N iseed > x.dat",
-    "",
-    "N = length of block",
-    "range is the interval [m-R, m+R), mean = m",
-    "",
-};
+const std::vector<std::string> wrong_counts[] = {{"0", "1", "3"}, {"0", "1", "3", "1", "9"}};
+USAGE_CASES(Noisix, "noisix", wrong_counts)
 
 // From seed 1 the states are 16807, 282475249, 1622650073, 984943658, 1144108930: the draws lie
 // below, below, above, below and above one half.
@@ -61,9 +53,6 @@ std::vector<std::string> negated(const std::vector<std::string> &each)
 }
 
 const tool_case cases[] = {
-    {{}, usage, 0, nullptr},
-    {{"0", "1", "3"}, usage, 0, nullptr},
-    {{"0", "1", "3", "1", "9"}, usage, 0, nullptr},
     {{"0", "1", "3", "1"}, seed1, 0, nullptr},
     // The seed takes all 32 bits of its text, wrapped; the length only the low 16.
     {{"0", "1", "3", "4294967297"}, seed1, 0, nullptr},
@@ -180,12 +169,7 @@ const line_case last_digit_cases[] = {
     {{"0", "1", "24", "1"}, 24, " 0.860872989455644"},
     {{"10", "5", "14", "1"}, 14, " 5.345721105274614"},
 };
-const bool last_digit_cases_listed = list_cases("noisix", last_digit_cases);
-
-TEST(Noisix, LastDigitNeedsTheExtendedDraw)
-{
-    expect_lines("noisix", last_digit_cases);
-}
+LINE_CASES(Noisix, LastDigitNeedsTheExtendedDraw, "noisix", last_digit_cases)
 
 // The largest block: every line is written, a shorter block is its beginning, the last line is
 // the 32767th state's, and the bytes are the same in a file and on a terminal.

@@ -11,19 +11,8 @@ namespace {
 
 using text_lines = std::vector<std::string>;
 
-const text_lines usage = {
-    "",
-    "Trapezoidal Wavetable",
-    "Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996",
-    "",
-    "Usage: rampix A D1 D2 D > file.dat",
-    "",
-    "     A = amplitude",
-    "     D1 = duration of linearly increasing portion",
-    "     D2 = duration of constant part",
-    "     D  = total period",
-    "     D-(D1+D2) = duration of linearly decreasing portion",
-};
+const std::vector<std::string> wrong_counts[] = {{"1", "2", "3"}, {"1", "2", "3", "8", "9"}};
+USAGE_CASES(Rampix, "rampix", wrong_counts)
 
 const std::string zero = "0.000000000000000";
 const std::string one = "1.000000000000000";
@@ -37,10 +26,6 @@ const text_lines ramp_2_0_4 = {zero, half, one, half};
 const text_lines ramp_m2_3_4 = {one, one, two_thirds, third};
 
 const tool_case cases[] = {
-    {{}, usage, 0, nullptr},
-    {{"1", "2", "3"}, usage, 0, nullptr},
-    {{"1", "2", "3", "8", "9"}, usage, 0, nullptr},
-
     // The three segments and the rules that drop or overlap them.
     {{"1", "2", "3", "8"}, {zero, half, one, one, one, one, two_thirds, third}, 0, nullptr},
     {{"2", "0", "0", "4"}, {"2.000000000000000", "1.500000000000000", one, half}, 0, nullptr},
@@ -144,12 +129,7 @@ const line_case order_cases[] = {
     {{"0.7", "5078", "0", "5078"}, 1746, "0.240547459629775"},
     {{"0.7", "0", "0", "5381"}, 101, "0.686991265564021"},
 };
-const bool order_cases_listed = list_cases("rampix", order_cases);
-
-TEST(Rampix, EachRoundingOfASampleInItsPlace)
-{
-    expect_lines("rampix", order_cases);
-}
+LINE_CASES(Rampix, EachRoundingOfASampleInItsPlace, "rampix", order_cases)
 
 // D1 = D2 = 30000 in a period of 32767: E wraps to -5536, so no sample is flat, and L wraps
 // to -27233, so the falling samples take the opposite sign: -2767/27233 down to -1/27233.

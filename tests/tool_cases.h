@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 struct tool_case {
     std::vector<std::string> args;
     std::vector<std::string> out; // the lines a terminal shows
@@ -62,17 +64,21 @@ template <typename Case, std::size_t N> bool list_cases(const char *tool, const 
 }
 
 // The usage text is the run without arguments, whose text the tool's manual page shows (and
-// tests/examples runs): status 0, nothing on standard error, the banner as its second line, and
-// the same bytes from every wrong count of arguments, in every sink.
+// tests/examples runs): status 0, nothing on standard error, the banner and the tool's own
+// "Usage: " line among its lines, and the same bytes from every wrong count of arguments, in
+// every sink.
 template <std::size_t N> void expect_usage(const char *tool, const std::vector<std::string> (&wrong_counts)[N])
 {
     const run_result none = run_tool(tool, {}, sink::terminal);
     ASSERT_EQ(none.status, 0);
     ASSERT_EQ(none.err, "");
     const std::vector<std::string> shown = split_lines(none.out);
-    ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(shown[0], "");
-    EXPECT_EQ(shown[2], "Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996");
+    const auto has = [&shown](const std::string &prefix) {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&prefix](const std::string &line) { return line.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(has("Veltrand - Brenmoor ECE Dept - Dorvanel - Jan 1996")) << none.out;
+    EXPECT_TRUE(has(std::string("Usage: ") + tool + " ")) << none.out;
     std::vector<std::vector<std::string>> vectors(std::begin(wrong_counts), std::end(wrong_counts));
     vectors.insert(vectors.begin(), std::vector<std::string>{});
     for (const std::vector<std::string> &args : vectors)
@@ -84,6 +90,14 @@ template <std::size_t N> void expect_usage(const char *tool, const std::vector<s
             EXPECT_EQ(r.out, none.out);
         }
 }
+
+// A tool's table of single lines: listed, and run by the test Suite.Name.
+#define LINE_CASES(Suite, Name, tool, cases)                                                                           \
+    const bool Suite##_##Name##_listed = list_cases(tool, cases);                                                      \
+    TEST(Suite, Name)                                                                                                  \
+    {                                                                                                                  \
+        expect_lines(tool, cases);                                                                                     \
+    }
 
 // A tool's case table: listed, and run by the test Suite.ArgumentVectorsGiveExactOutputInEverySink.
 #define TOOL_CASES(Suite, tool, cases)                                                                                 \
