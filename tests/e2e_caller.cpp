@@ -182,9 +182,7 @@ TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
 {
     if (windows_programs())
         GTEST_SKIP() << "a Windows program leaves standard output to its end: no close can fail";
-    // Node's WASI gives an error its WASI does not know (EDQUOT) as ENOSYS.
-    const std::string quota = std::string("write error on standard output: ") +
-                              (wasi_runner() ? "Function not implemented" : "Disk quota exceeded") + "\n";
+    const std::string quota = "write error on standard output: Disk quota exceeded\n";
     struct {
         const char *tool;
         std::vector<std::string> args;
