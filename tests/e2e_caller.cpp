@@ -276,21 +276,43 @@ long proc_number(pid_t pid, const char *file, const char *label, int base)
     return end == text.c_str() + at ? -1 : value;
 }
 
+// Whether the program is a 32-bit x86 one: its file's ELF class and machine.
+bool is_i386_program(pid_t pid)
+{
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/exe").c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    unsigned char header[20] = {};
+    const std::size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    const int elf_class_32 = 1, machine_386 = 3; // EI_CLASS at 4; e_machine, little-endian, at 18
+    return n == sizeof header && std::memcmp(header, "\177ELF", 4) == 0 && header[4] == elf_class_32 &&
+           header[18] == machine_386 && header[19] == 0;
+}
+
 // Whether the program waits to write its fault lines to the full standard error: blocked in a
 // write to it, or in a poll for it to drain, or (a runner with no poll) asleep between writes
 // that keep failing. Asleep alone is not enough: a runner also sleeps while it starts.
 bool waiting_on_stderr(pid_t pid)
 {
+    // /proc gives a call by the program's own numbers: a 32-bit x86 program (the i386 build, run
+    // natively) has the i386 ones.
+    struct calls {
+        long write, poll, ppoll;
+    };
+#ifdef SYS_poll
+    constexpr calls native{SYS_write, SYS_poll, SYS_ppoll};
+#else
+    constexpr calls native{SYS_write, -1, SYS_ppoll};
+#endif
+    constexpr calls i386{4, 168, 309};
+    const calls &own = is_i386_program(pid) ? i386 : native;
     const long call = proc_number(pid, "syscall", "", 10);
-    if (call == SYS_write) {
-        const std::string line = std::to_string(SYS_write) + " 0x";
+    if (call == own.write) {
+        const std::string line = std::to_string(own.write) + " 0x";
         return proc_number(pid, "syscall", line.c_str(), 16) == STDERR_FILENO;
     }
-#ifdef SYS_poll
-    if (call == SYS_poll)
-        return true;
-#endif
-    if (call == SYS_ppoll)
+    if (call == own.poll || call == own.ppoll)
         return true;
     const long writes = proc_number(pid, "io", "syscw:", 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
