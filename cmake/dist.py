@@ -168,7 +168,7 @@ def npm_package(opts, page, out):
 
 
 # The files of the launcher the package carries, from the source, and where it keeps them.
-LAUNCHER_FILES = [("tests/wasi-run", "lib/wasi-run.js"), ("web/wasi.js", "lib/wasi.js")]
+LAUNCHER_FILES = [("web/wasi-run", "lib/wasi-run.js"), ("web/wasi.js", "lib/wasi.js")]
 
 
 def main():

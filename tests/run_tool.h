@@ -76,7 +76,7 @@ void wait_for(pid_t pid, int &status, int &signal);
 // the build's launch command (an emulator).
 const char *emulator();
 
-// Whether the programs are WebAssembly ones run by tests/wasi-run. Node, under them, resets the
+// Whether the programs are WebAssembly ones run by web/wasi-run. Node, under them, resets the
 // signal dispositions a caller leaves (an ignored SIGPIPE or SIGXFSZ): the cases that stage
 // these are left out there.
 bool wasi_runner();
