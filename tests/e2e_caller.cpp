@@ -2,7 +2,7 @@
 // What the caller hands down and does from outside: a blocked or ignored SIGFPE, a SIGFPE sent
 // by another process while a table is written, a file-size limit, a standard output whose close
 // fails, and a standard error that cannot take the fault lines.
-#include "run_tool.h"
+#include "tool_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
     } senders[] = {{"kill", send_when_stuck<send_by_kill>, SIGFPE},
                    {"sigqueue", send_when_stuck<send_by_sigqueue>, SIGFPE},
                    {"SIGUSR1", send_when_stuck<send_sigusr1>, SIGUSR1}};
-    for (const table &t : largest) {
+    for (const table &t : largest_tables()) {
         const std::string whole = run_tool(t.tool, t.args).out;
         for (const auto &sender : senders) {
             SCOPED_TRACE(std::string(t.tool) + " " + sender.name);
@@ -132,7 +132,7 @@ TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
     limited.limits = {{RLIMIT_FSIZE, 4096}};
     run_options ignored = limited;
     ignored.ignored = {SIGXFSZ};
-    for (const table &t : largest) {
+    for (const table &t : largest_tables()) {
         SCOPED_TRACE(t.tool);
         const std::string whole = run_tool(t.tool, t.args).out;
         const run_result quiet = run_tool(t.tool, t.args, limited);

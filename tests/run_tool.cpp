@@ -228,6 +228,14 @@ std::string tool_path(const std::string &tool)
     throw std::runtime_error("the build in " + l.dir + " has no program " + tool);
 }
 
+std::vector<std::string> program_names()
+{
+    std::vector<std::string> names;
+    for (const auto &[name, path] : build_launch().programs)
+        names.push_back(name);
+    return names;
+}
+
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args)
 {
     const launch &l = build_launch();
@@ -546,9 +554,3 @@ std::string write_error(const std::string &tool, const std::string &reason)
     return tool + ": write error on standard output: " + reason + "\n";
 }
 
-const table largest[4] = {
-    {"cyclix", {"0", "1", "32767"}, 32767},
-    {"pulsix", {"1", "-1", "32767", "32767", "0"}, 98303},
-    {"rampix", {"1", "100", "100", "32767"}, 32767},
-    {"noisix", {"0", "1", "32767", "1"}, 32767},
-};

@@ -69,6 +69,8 @@ std::string read_all(int fd);
 // path of a tool's program, the exec of a program under the build's launcher, and the wait for a
 // child's end (its exit status, or the signal that ended it; status stays as it was then).
 std::string tool_path(const std::string &tool);
+// The names of the build's programs, in the toolkit's order.
+std::vector<std::string> program_names();
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args);
 void wait_for(pid_t pid, int &status, int &signal);
 
@@ -87,13 +89,5 @@ bool windows_programs();
 // The fault output of the frame, for a fault word, and the line of a failed write.
 std::string fault_text(const std::string &word);
 std::string write_error(const std::string &tool, const std::string &reason);
-
-// The largest table of each tool, with its line count.
-struct table {
-    const char *tool;
-    std::vector<std::string> args;
-    long lines = 0;
-};
-extern const table largest[4];
 
 #endif
