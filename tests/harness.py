@@ -7,6 +7,7 @@ run of a "$ " example block.
 As a command, for the shell scripts:
 
   tests/harness.py programs [--paths] BUILD  the build's programs, one a line (or their paths)
+  tests/harness.py version BUILD             the toolkit's version, as the build has it
   tests/harness.py cross-builds              the builds tests/cross makes
   tests/harness.py e2e-harness               the release build's e2e_tests, built if missing
 
@@ -157,6 +158,8 @@ def main(argv):
         kit = toolkit(argv[-1])
         key = "path" if len(argv) == 3 else "name"
         print("\n".join(p[key] for p in kit["programs"]))
+    elif argv[:1] == ["version"] and len(argv) == 2:
+        print(toolkit(argv[1])["version"])
     elif argv == ["cross-builds"]:
         print(" ".join(CROSS_BUILDS))
     elif argv == ["e2e-harness"]:
