@@ -26,13 +26,11 @@ work=$build/run
 rm -rf "$work"
 mkdir -p "$work"
 
-# name | command | the most the software form may take, as a multiple of the floor
-cat >"$work/jobs" <<'JOBS'
-pulsix|pulsix 1 -1 32767 32767 0|2
-rampix|rampix 1 100 100 32767|2
-noisix|noisix 0 1 32767 1|2
-cyclix|cyclix 0 1 32767|3
-JOBS
+# name|command|the most the software form may take, as a multiple of the floor: each job of
+# bench/jobs_NAME with a target soft:BOUND (bench/run.sh says the files' form).
+for tool in $("$root/tests/harness.py" programs "$build/x87"); do
+    [ ! -f "$root/bench/jobs_$tool" ] || grep -v '^#' "$root/bench/jobs_$tool"
+done | awk -F'|' '{ if (match($3, /soft:[0-9.]+/)) print $1 "|" $2 "|" substr($3, RSTART + 5, RLENGTH - 5) }' >"$work/jobs"
 
 median() { # a hyperfine json file and a command's index: its median in ms
     awk -v want="$2" '
