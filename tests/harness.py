@@ -8,7 +8,8 @@ As a command, for the shell scripts:
 
   tests/harness.py programs [--paths] BUILD  the build's programs, one a line (or their paths)
   tests/harness.py version BUILD             the toolkit's version, as the build has it
-  tests/harness.py cross-builds              the builds tests/cross makes
+  tests/harness.py builds ROLE               the presets of that role, in order (builds())
+  tests/harness.py cross-builds              the builds tests/cross makes (builds cross)
   tests/harness.py e2e-harness               the release build's e2e_tests, built if missing
 
 A BUILD is a build folder, or a preset's name for its folder under build/.
@@ -22,10 +23,21 @@ import tempfile
 
 SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# The builds tests/corpus compares, the reference first: the host's own, then those tests/cross
-# makes (cross compiled, run under an emulator or Node). A new build is one more name here.
-HOST_BUILDS = ["release", "soft"]
-CROSS_BUILDS = ["arm64", "s390x", "i386", "armhf", "wasm"]
+
+
+def builds(role):
+    """The configure presets of CMakePresets.json that have the role among their vendor field's
+    "veltrand/roles", in the file's order. The roles: "check", a workflow of tests/check --host;
+    "host" and "cross", the builds tests/corpus compares, the reference first (the host's own,
+    then those tests/cross makes, cross compiled and run under an emulator or Node); "debian",
+    "zip" and "page", the downloads of cmake/dist.cmake. A new build is its preset."""
+    with open(os.path.join(SRC, "CMakePresets.json"), encoding="utf-8") as f:
+        presets = json.load(f)["configurePresets"]
+    return [p["name"] for p in presets if role in p.get("vendor", {}).get("veltrand/roles", [])]
+
+
+HOST_BUILDS = builds("host")
+CROSS_BUILDS = builds("cross")
 
 
 def build_folder(build):
@@ -160,6 +172,8 @@ def main(argv):
         print("\n".join(p[key] for p in kit["programs"]))
     elif argv[:1] == ["version"] and len(argv) == 2:
         print(toolkit(argv[1])["version"])
+    elif argv[:1] == ["builds"] and len(argv) == 2:
+        print(" ".join(builds(argv[1])))
     elif argv == ["cross-builds"]:
         print(" ".join(CROSS_BUILDS))
     elif argv == ["e2e-harness"]:
