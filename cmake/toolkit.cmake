@@ -5,8 +5,9 @@
 # words that run it on this machine (the toolchain's emulator; none for a native build), the
 # programs' file suffix, the system they are for, and how many times a run that ends with
 # status 1 and no output at all is started again (once under Wine, which now and then ends a
-# run so; no program of the toolkit does). The file "launch" beside it says the same start,
-# tab-separated, with a line "program NAME PATH" a program, for the C++ harness.
+# run so; no program of the toolkit does). The file "launch" beside it says the same,
+# tab-separated, with a line "program NAME PATH" a program, for the C++ harness. The WebAssembly
+# build writes both for the npm package's installed commands too (npm/).
 
 function(veltrand_json_string out text)
   string(REPLACE "\\" "\\\\" text "${text}")
@@ -24,37 +25,48 @@ function(veltrand_json_strings out)
   set(${out} "[${quoted}]" PARENT_SCOPE)
 endfunction()
 
-set(launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
-set(retries 0)
-if(launcher)
-  list(GET launcher 0 first_word)
-  get_filename_component(first_word "${first_word}" NAME)
-  if(first_word STREQUAL "wine")
-    set(retries 1)
+# Writes FOLDER/toolkit.json and FOLDER/launch for programs started by the command words
+# LAUNCHER (a list; empty: none), for SYSTEM, each program's path in FOLDER given by PATH with
+# @NAME@ standing for its name (it may hold generator expressions).
+function(veltrand_write_toolkit folder launcher suffix system path_of)
+  set(retries 0)
+  if(launcher)
+    list(GET launcher 0 first_word)
+    get_filename_component(first_word "${first_word}" NAME)
+    if(first_word STREQUAL "wine")
+      set(retries 1)
+    endif()
   endif()
-endif()
-
-set(programs)
-set(launch_programs)
-foreach(entry IN LISTS VELTRAND_TOOLKIT)
-  veltrand_toolkit_entry("${entry}" name words)
-  set(path "$<PATH:RELATIVE_PATH,$<TARGET_FILE:${name}>,${PROJECT_BINARY_DIR}>")
-  veltrand_json_string(json_name "${name}")
-  veltrand_json_strings(json_arguments ${words})
-  list(APPEND programs "\n  {\"name\": ${json_name}, \"arguments\": ${json_arguments}, \"path\": \"${path}\"}")
-  string(APPEND launch_programs "program\t${name}\t${path}\n")
-endforeach()
-string(JOIN "," programs ${programs})
-veltrand_json_string(json_project "${PROJECT_NAME}")
-veltrand_json_strings(json_launcher ${launcher})
-veltrand_json_string(json_suffix "${CMAKE_EXECUTABLE_SUFFIX}")
-veltrand_json_string(json_system "${CMAKE_SYSTEM_NAME}")
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/toolkit.json CONTENT
+  set(programs)
+  set(launch_programs)
+  foreach(entry IN LISTS VELTRAND_TOOLKIT)
+    veltrand_toolkit_entry("${entry}" name words)
+    string(REPLACE @NAME@ ${name} path "${path_of}")
+    veltrand_json_string(json_name "${name}")
+    veltrand_json_strings(json_arguments ${words})
+    list(APPEND programs "\n  {\"name\": ${json_name}, \"arguments\": ${json_arguments}, \"path\": \"${path}\"}")
+    string(APPEND launch_programs "program\t${name}\t${path}\n")
+  endforeach()
+  string(JOIN "," programs ${programs})
+  veltrand_json_string(json_project "${PROJECT_NAME}")
+  veltrand_json_strings(json_launcher ${launcher})
+  veltrand_json_string(json_suffix "${suffix}")
+  veltrand_json_string(json_system "${system}")
+  file(GENERATE OUTPUT ${folder}/toolkit.json CONTENT
 "{\"name\": ${json_project}, \"version\": \"${PROJECT_VERSION}\",
  \"programs\": [${programs}],
  \"start\": {\"launcher\": ${json_launcher}, \"suffix\": ${json_suffix}, \"system\": ${json_system}, \"retries\": ${retries}}}
 ")
+  string(JOIN "\t" launch_words ${launcher})
+  file(GENERATE OUTPUT ${folder}/launch CONTENT
+    "launcher\t${launch_words}\nsuffix\t${suffix}\nsystem\t${system}\nretries\t${retries}\n${launch_programs}")
+endfunction()
 
-string(JOIN "\t" launch_words ${launcher})
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/launch CONTENT
-  "launcher\t${launch_words}\nsuffix\t${CMAKE_EXECUTABLE_SUFFIX}\nsystem\t${CMAKE_SYSTEM_NAME}\n${launch_programs}")
+veltrand_write_toolkit(${PROJECT_BINARY_DIR} "${CMAKE_CROSSCOMPILING_EMULATOR}" "${CMAKE_EXECUTABLE_SUFFIX}"
+  "${CMAKE_SYSTEM_NAME}" "$<PATH:RELATIVE_PATH,$<TARGET_FILE:@NAME@>,${PROJECT_BINARY_DIR}>")
+# The npm package's commands as a build of their own, for tests/dist: the folder it installs the
+# package for (build/npm) holds each command at NAME/NAME, which the harness starts through env
+# as it would an emulator.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  veltrand_write_toolkit(${PROJECT_BINARY_DIR}/npm env "" WASI "@NAME@/@NAME@")
+endif()

@@ -30,13 +30,15 @@ using steady = std::chrono::steady_clock;
 // (a cross build), started the way that build's file "launch" says. CMake writes the file from
 // the toolchain and the toolkit's list: a line "launcher" with the command words that run a
 // program of the build (an emulator; none for a native build), a line "suffix" with the
-// programs' file suffix, a line "system" with the system they are for, and a line "program" with
-// each program's name and its path in the build folder, the words separated by tabs.
+// programs' file suffix, a line "system" with the system they are for, a line "retries" with how
+// many times a run that the launcher lost is started again, and a line "program" with each
+// program's name and its path in the build folder, the words separated by tabs.
 struct launch {
     std::string dir;
     std::vector<std::string> launcher;
     std::string suffix;
     std::string system;
+    int retries = 0;
     std::vector<std::pair<std::string, std::string>> programs; // name, path in dir
 };
 
@@ -65,6 +67,8 @@ const launch &build_launch()
                 l.suffix = words[1];
             else if (words[0] == "system" && words.size() > 1)
                 l.system = words[1];
+            else if (words[0] == "retries" && words.size() > 1)
+                l.retries = std::atoi(words[1].c_str());
             else if (words[0] == "program" && words.size() > 2)
                 l.programs.emplace_back(words[1], words[2]);
         }
@@ -485,14 +489,14 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
 
 } // namespace
 
-// Wine now and then ends a run with status 1 having written nothing at all, which no program of
-// the toolkit does (a failed write says so on standard error); and on a busy machine its console
-// on a pseudo-terminal is now and then not ready when a program starts, whose first write to the
-// terminal then finds no handle. Such a run is started again once: a program that really fails
-// so fails again.
-static bool wine_lost_the_run(const std::string &tool, const run_options &how, const run_result &r)
+// A run the launcher lost, which the build's file launch says to start again ("retries", as
+// toolkit.json's): status 1 having written nothing at all, which no program of the toolkit does
+// (a failed write says so on standard error), as Wine now and then ends one; or, on a busy
+// machine, a first write to Wine's console on a pseudo-terminal that was not ready and found no
+// handle. A program that really fails so fails again.
+static bool launcher_lost_the_run(const std::string &tool, const run_options &how, const run_result &r)
 {
-    if (!windows_programs() || r.status != 1 || !r.out.empty() || how.err_fd >= 0)
+    if (r.status != 1 || !r.out.empty() || how.err_fd >= 0)
         return false;
     const std::string name = tool.substr(tool.rfind('/') + 1);
     return r.err.empty() || (how.where == sink::terminal &&
@@ -502,7 +506,7 @@ static bool wine_lost_the_run(const std::string &tool, const run_options &how, c
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
 {
     run_result r = run_once(tool, args, how);
-    if (wine_lost_the_run(tool, how, r))
+    for (int again = 0; again < build_launch().retries && launcher_lost_the_run(tool, how, r); ++again)
         r = run_once(tool, args, how);
     return r;
 }
