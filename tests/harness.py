@@ -10,6 +10,8 @@ As a command, for the shell scripts:
   tests/harness.py version BUILD             the toolkit's version, as the build has it
   tests/harness.py builds ROLE               the presets of that role, in order (builds())
   tests/harness.py cross-builds              the builds tests/cross makes (builds cross)
+  tests/harness.py needs SCRIPT              what the script asks for and its Debian package,
+                                             "WHAT PACKAGE" a line (needs())
   tests/harness.py e2e-harness               the release build's e2e_tests, built if missing
 
 A BUILD is a build folder, or a preset's name for its folder under build/.
@@ -34,6 +36,25 @@ def builds(role):
     with open(os.path.join(SRC, "CMakePresets.json"), encoding="utf-8") as f:
         presets = json.load(f)["configurePresets"]
     return [p["name"] for p in presets if role in p.get("vendor", {}).get("veltrand/roles", [])]
+
+
+def packages():
+    """The lines of tests/packages, the one list of the Debian packages the tests need, as
+    (package, words after it) with the comments gone."""
+    found = []
+    with open(os.path.join(SRC, "tests", "packages"), encoding="utf-8") as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if words:
+                found.append((words[0], words[1:]))
+    return found
+
+
+def needs(script):
+    """What the script asks for before it runs, each with its Debian package, as tests/packages
+    says with the words SCRIPT:WHAT: [(what, package)], in the list's order."""
+    return [(w.split(":", 1)[1], package) for package, words in packages() for w in words
+            if w.startswith(script + ":")]
 
 
 HOST_BUILDS = builds("host")
@@ -176,6 +197,8 @@ def main(argv):
         print(" ".join(builds(argv[1])))
     elif argv == ["cross-builds"]:
         print(" ".join(CROSS_BUILDS))
+    elif argv[:1] == ["needs"] and len(argv) == 2:
+        print("\n".join(f"{what} {package}" for what, package in needs(argv[1])))
     elif argv == ["e2e-harness"]:
         print(e2e_harness())
     else:
