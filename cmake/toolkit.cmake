@@ -5,9 +5,9 @@
 # words that run it on this machine (the toolchain's emulator; none for a native build), the
 # programs' file suffix, the system they are for, and how many times a run that ends with
 # status 1 and no output at all is started again (once under Wine, which now and then ends a
-# run so; no program of the toolkit does). The file "launch" beside it says the same,
-# tab-separated, with a line "program NAME PATH" a program, for the C++ harness. The WebAssembly
-# build writes both for the npm package's installed commands too (npm/).
+# run so; no program of the toolkit does). The C++ harness, the Python scripts and the
+# JavaScript tests all read it. The WebAssembly build writes one for the npm package's installed
+# commands too (npm/).
 
 function(veltrand_json_string out text)
   string(REPLACE "\\" "\\\\" text "${text}")
@@ -25,7 +25,7 @@ function(veltrand_json_strings out)
   set(${out} "[${quoted}]" PARENT_SCOPE)
 endfunction()
 
-# Writes FOLDER/toolkit.json and FOLDER/launch for programs started by the command words
+# Writes FOLDER/toolkit.json for programs started by the command words
 # LAUNCHER (a list; empty: none), for SYSTEM, each program's path in FOLDER given by PATH with
 # @NAME@ standing for its name (it may hold generator expressions).
 function(veltrand_write_toolkit folder launcher suffix system path_of)
@@ -38,14 +38,12 @@ function(veltrand_write_toolkit folder launcher suffix system path_of)
     endif()
   endif()
   set(programs)
-  set(launch_programs)
   foreach(entry IN LISTS VELTRAND_TOOLKIT)
     veltrand_toolkit_entry("${entry}" name words)
     string(REPLACE @NAME@ ${name} path "${path_of}")
     veltrand_json_string(json_name "${name}")
     veltrand_json_strings(json_arguments ${words})
     list(APPEND programs "\n  {\"name\": ${json_name}, \"arguments\": ${json_arguments}, \"path\": \"${path}\"}")
-    string(APPEND launch_programs "program\t${name}\t${path}\n")
   endforeach()
   string(JOIN "," programs ${programs})
   veltrand_json_string(json_project "${PROJECT_NAME}")
@@ -57,9 +55,6 @@ function(veltrand_write_toolkit folder launcher suffix system path_of)
  \"programs\": [${programs}],
  \"start\": {\"launcher\": ${json_launcher}, \"suffix\": ${json_suffix}, \"system\": ${json_system}, \"retries\": ${retries}}}
 ")
-  string(JOIN "\t" launch_words ${launcher})
-  file(GENERATE OUTPUT ${folder}/launch CONTENT
-    "launcher\t${launch_words}\nsuffix\t${suffix}\nsystem\t${system}\nretries\t${retries}\n${launch_programs}")
 endfunction()
 
 veltrand_write_toolkit(${PROJECT_BINARY_DIR} "${CMAKE_CROSSCOMPILING_EMULATOR}" "${CMAKE_EXECUTABLE_SUFFIX}"

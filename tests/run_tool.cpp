@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "run_tool.h"
 
+#include "json.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +29,11 @@ namespace {
 using steady = std::chrono::steady_clock;
 
 // The programs under test: those of this build, or of the build that VELTRAND_TOOL_DIR names
-// (a cross build), started the way that build's file "launch" says. CMake writes the file from
-// the toolchain and the toolkit's list: a line "launcher" with the command words that run a
-// program of the build (an emulator; none for a native build), a line "suffix" with the
-// programs' file suffix, a line "system" with the system they are for, a line "retries" with how
-// many times a run that the launcher lost is started again, and a line "program" with each
-// program's name and its path in the build folder, the words separated by tabs.
+// (a cross build), started the way that build's toolkit.json says (cmake/toolkit.cmake writes
+// it, and the scripts read it too): the command words that run a program of the build (an
+// emulator; none for a native build), the programs' file suffix, the system they are for, how
+// many times a run that the launcher lost is started again, and each program's name and its
+// path in the build folder.
 struct launch {
     std::string dir;
     std::vector<std::string> launcher;
@@ -48,32 +49,21 @@ const launch &build_launch()
         launch l;
         const char *dir = std::getenv("VELTRAND_TOOL_DIR");
         l.dir = dir != nullptr && *dir != '\0' ? dir : VELTRAND_BUILD_DIR;
-        std::FILE *f = std::fopen((l.dir + "/launch").c_str(), "r");
-        if (f == nullptr)
-            throw std::runtime_error("no launch file in " + l.dir);
-        std::string text;
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            text += static_cast<char>(c);
-        std::fclose(f);
-        for (const std::string &line : split_lines(text)) {
-            std::vector<std::string> words;
-            std::size_t start = 0;
-            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-                words.push_back(line.substr(start, tab - start));
-            words.push_back(line.substr(start));
-            if (words[0] == "launcher")
-                l.launcher.assign(words.begin() + 1, words.end());
-            else if (words[0] == "suffix" && words.size() > 1)
-                l.suffix = words[1];
-            else if (words[0] == "system" && words.size() > 1)
-                l.system = words[1];
-            else if (words[0] == "retries" && words.size() > 1)
-                l.retries = std::atoi(words[1].c_str());
-            else if (words[0] == "program" && words.size() > 2)
-                l.programs.emplace_back(words[1], words[2]);
-        }
-        if (!l.launcher.empty() && l.launcher[0].empty())
-            l.launcher.clear();
+        const std::string path = l.dir + "/toolkit.json";
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0)
+            throw std::runtime_error("no toolkit.json in " + l.dir);
+        const std::string text = read_all(fd);
+        close(fd);
+        const json kit = parse_json(text);
+        const json &start = kit["start"];
+        for (const json &word : start["launcher"].items)
+            l.launcher.push_back(word.text);
+        l.suffix = start["suffix"].text;
+        l.system = start["system"].text;
+        l.retries = static_cast<int>(start["retries"].value);
+        for (const json &program : kit["programs"].items)
+            l.programs.emplace_back(program["name"].text, program["path"].text);
         return l;
     }();
     return how;
@@ -489,11 +479,11 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
 
 } // namespace
 
-// A run the launcher lost, which the build's file launch says to start again ("retries", as
-// toolkit.json's): status 1 having written nothing at all, which no program of the toolkit does
-// (a failed write says so on standard error), as Wine now and then ends one; or, on a busy
-// machine, a first write to Wine's console on a pseudo-terminal that was not ready and found no
-// handle. A program that really fails so fails again.
+// A run the launcher lost, which the build's toolkit.json says to start again ("retries"):
+// status 1 having written nothing at all, which no program of the toolkit does (a failed write
+// says so on standard error), as Wine now and then ends one; or, on a busy machine, a first
+// write to Wine's console on a pseudo-terminal that was not ready and found no handle. A program
+// that really fails so fails again.
 static bool launcher_lost_the_run(const std::string &tool, const run_options &how, const run_result &r)
 {
     if (r.status != 1 || !r.out.empty() || how.err_fd >= 0)
