@@ -26,7 +26,6 @@ import tempfile
 SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-
 def builds(role):
     """The configure presets of CMakePresets.json that have the role among their vendor field's
     "veltrand/roles", in the file's order. The roles: "check", a workflow of tests/check --host;
