@@ -188,14 +188,14 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
     }
 }
 
-// The harness's deadline holds for the whole run, whatever the sink: a program stopped as it
-// starts never ends, and the run is killed at its deadline and fails the test with the command
+// The harness's deadline holds for the whole run, whatever the sink: a program that stops itself
+// as it starts never ends, and the run is killed at its deadline and fails the test with the command
 // line and the sink named, where a sink with nothing to read once waited for ever.
 TEST(Harness, DeadlineEndsARunThatNeverEndsInEverySink)
 {
     run_options how;
     how.deadline = std::chrono::milliseconds(300);
-    how.meanwhile = [](pid_t child, int) { kill(child, SIGSTOP); };
+    how.prepare = [] { raise(SIGSTOP); };
     for (sink where : {sink::pipe, sink::file, sink::terminal, sink::full, sink::closed, sink::broken_pipe,
                        sink::socket}) {
         SCOPED_TRACE(sink_name(where));

@@ -30,7 +30,8 @@ struct run_options {
     int err_fd = -1;                     // standard error to this descriptor, not captured
     bool nonblocking = false;            // the program inherits a non-blocking pipe
     bool slow = false;                   // small reads with pauses, through a pipe of one page
-    long keep = -1;                      // close the read end after this many bytes (-1: read on)
+    long keep = -1;                      // close the read end after this many bytes (0: before the
+                                         // program starts; -1: read on)
     // Runs in the parent before it reads, with the child and the read end: sends a signal
     // while the program is stuck on a full pipe, say.
     void (*meanwhile)(pid_t child, int read_fd) = nullptr;
