@@ -217,6 +217,52 @@ TEST(Harness, DeadlineEndsARunThatNeverEndsInEverySink)
     }
 }
 
+// Only an end that tests/host_crashes lists, under the launcher it names, is a host's own
+// crash: a program's fault, a wrong status, output where a crash writes none, the same text
+// natively or under another launcher, a signature not on the list are the program's results.
+TEST(Harness, TellsAHostsOwnCrashFromTheProgramsResult)
+{
+    const std::string loader = "Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion `ns != "
+                               "LM_ID_BASE || i == nloaded' failed!\n";
+    const std::string bad_descriptor = write_error("cyclix", "Bad file descriptor");
+    const struct {
+        const char *name;
+        const char *launcher;
+        sink where;
+        int status;
+        std::string out, err;
+        bool crashed;
+    } cases[] = {
+        {"Wine's loader at the end", "wine", sink::pipe, 127, "0\n", loader, true},
+        {"Wine's status 1, nothing written", "wine", sink::file, 1, "", "", true},
+        {"Wine's console not ready", "wine", sink::terminal, 1, "", bad_descriptor, true},
+        {"Wine's server gone", "wine", sink::pipe, 1, "", "wine client error:0: write: Bad file descriptor\n", true},
+        {"qemu's own signal", "qemu-aarch64", sink::pipe, -1, "",
+         "qemu: uncaught target signal 11 (Segmentation fault) - core dumped\n", true},
+        {"a fault under Wine", "wine", sink::pipe, 3, "0\n", fault_text("Domain"), false},
+        {"a write error on a pipe under Wine", "wine", sink::pipe, 1, "", bad_descriptor, false},
+        {"status 1 with output under Wine", "wine", sink::pipe, 1, "0\n", "", false},
+        {"another status after the loader's text", "wine", sink::pipe, 1, "", loader, false},
+        {"the loader's text natively", "", sink::pipe, 127, "", loader, false},
+        {"the loader's text under qemu", "qemu-arm", sink::pipe, 127, "", loader, false},
+        {"a crash not on the list", "wine", sink::pipe, 127, "", "wine: something new\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run_options how;
+        how.where = c.where;
+        run_result r;
+        r.status = c.status;
+        r.signal = c.status < 0 ? SIGSEGV : 0;
+        r.out = c.out;
+        r.err = c.err;
+        EXPECT_EQ(!host_crash_reason(c.launcher, how, r).empty(), c.crashed);
+        // Standard error not captured: nothing tells the host's crash.
+        how.err_fd = STDERR_FILENO;
+        EXPECT_EQ(host_crash_reason(c.launcher, how, r), "");
+    }
+}
+
 // On a pipe that Windows makes itself (tests/windows_pipe), which the harness's pipes under
 // Wine are not: a reader gone before the start fails every write with ERROR_NO_DATA, which is
 // the write error of a reader gone; a pipe of 64 bytes in no-wait mode, read slowly, takes part

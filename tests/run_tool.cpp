@@ -41,6 +41,16 @@ struct launch {
     std::vector<std::pair<std::string, std::string>> programs; // name, path in dir
 };
 
+std::vector<std::string> tab_fields(const std::string &line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
 const launch &build_launch()
 {
     static const launch how = [] {
@@ -55,11 +65,7 @@ const launch &build_launch()
             text += static_cast<char>(c);
         std::fclose(f);
         for (const std::string &line : split_lines(text)) {
-            std::vector<std::string> words;
-            std::size_t start = 0;
-            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-                words.push_back(line.substr(start, tab - start));
-            words.push_back(line.substr(start));
+            const std::vector<std::string> words = tab_fields(line);
             if (words[0] == "launcher")
                 l.launcher.assign(words.begin() + 1, words.end());
             else if (words[0] == "suffix" && words.size() > 1)
@@ -491,10 +497,6 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
     return r;
 }
 
-} // namespace
-
-namespace {
-
 // A host's own crash, one line of tests/host_crashes: the launcher it comes from, the sink, the
 // status, what standard output and standard error hold, and the reason printed for the start
 // again. "any" matches whatever the run did; "empty" matches nothing written; "~TEXT" an error
@@ -508,13 +510,9 @@ const std::vector<host_crash> &host_crashes()
     static const std::vector<host_crash> list = [] {
         std::vector<host_crash> each;
         for (const std::string &line : split_lines(read_file(VELTRAND_SOURCE_DIR "/tests/host_crashes"))) {
-            std::vector<std::string> fields;
-            std::size_t start = 0;
-            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-                fields.push_back(line.substr(start, tab - start));
-            fields.push_back(line.substr(start));
             if (line.empty() || line[0] == '#')
                 continue;
+            const std::vector<std::string> fields = tab_fields(line);
             if (fields.size() != 6)
                 throw std::runtime_error("tests/host_crashes: not six fields: " + line);
             each.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
@@ -533,15 +531,12 @@ bool matches(const std::string &field, const std::string &text)
     return field[0] == '~' && text.find(field.substr(1)) != std::string::npos;
 }
 
-// The reason a run ended as its launcher's own crash does, or "" for a run that the program
-// ended: a signature not on the list is the program's result. A run whose standard error the
-// harness did not capture is the program's result too.
-std::string host_crash_reason(const run_options &how, const run_result &r)
+} // namespace
+
+std::string host_crash_reason(const std::string &launcher, const run_options &how, const run_result &r)
 {
-    const launch &l = build_launch();
-    if (l.launcher.empty() || how.err_fd >= 0)
+    if (launcher.empty() || how.err_fd >= 0)
         return {};
-    const std::string launcher = l.launcher[0].substr(l.launcher[0].rfind('/') + 1);
     for (const host_crash &c : host_crashes())
         if (launcher.compare(0, c.launcher.size(), c.launcher) == 0 &&
             (c.where == "any" || c.where == sink_name(how.where)) &&
@@ -550,6 +545,8 @@ std::string host_crash_reason(const run_options &how, const run_result &r)
             return c.reason;
     return {};
 }
+
+namespace {
 
 // Says that a run is started again, and why: on standard output, and as a line "again" in
 // CHECK_RESULTS/started-again.txt for tests/check's closing count (one write, so that runs side
@@ -576,9 +573,11 @@ void report_start_again(const std::string &reason, const std::string &command)
 // fails so fails again, and is the result.
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
 {
+    const std::vector<std::string> &launcher = build_launch().launcher;
+    const std::string name = launcher.empty() ? "" : launcher[0].substr(launcher[0].rfind('/') + 1);
     run_result r = run_once(tool, args, how);
     for (int again = 0; again < 2; ++again) {
-        const std::string reason = host_crash_reason(how, r);
+        const std::string reason = host_crash_reason(name, how, r);
         if (reason.empty())
             break;
         report_start_again(reason, command_line(tool_path(tool), args));

@@ -49,6 +49,12 @@ struct run_result {
     long peak_kib = 0;  // the program's peak resident memory, sampled during a slow read
 };
 
+// The reason a run's end is its launcher's own crash, by the signatures of tests/host_crashes,
+// or "" for an end that is the program's result. launcher is the launcher's file name (wine,
+// qemu-aarch64, ...; "" for a program run natively). run_tool starts such a run again, at most
+// twice, and says so on standard output and in CHECK_RESULTS/started-again.txt.
+std::string host_crash_reason(const std::string &launcher, const run_options &how, const run_result &r);
+
 // tool is a program's name (cyclix, ..., fault_probe, windows_pipe) or a path; args exclude the program name.
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how);
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, sink where = sink::pipe,
