@@ -429,7 +429,10 @@ void wait_until(pid_t pid, steady::time_point stop, run_result &r)
     }
     close(ended);
     int how = 0;
-    if (waitpid(pid, &how, WNOHANG) == 0) {
+    const pid_t done = waitpid(pid, &how, WNOHANG);
+    if (done < 0)
+        return;
+    if (done == 0) {
         r.hung = true;
         kill(pid, SIGKILL);
         wait_for(pid, r.status, r.signal);
