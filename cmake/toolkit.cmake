@@ -3,9 +3,8 @@
 # holds the toolkit's name and version, each program with its arguments' names and its path in
 # the build folder (suffix included), and how a program of this build is started: the command
 # words that run it on this machine (the toolchain's emulator; none for a native build), the
-# programs' file suffix, the system they are for, and how many times a run that ends with
-# status 1 and no output at all is started again (once under Wine, which now and then ends a
-# run so; no program of the toolkit does). The file "launch" beside it says the same start,
+# programs' file suffix and the system they are for. (A run that the launcher itself crashes is
+# the harness's to tell, by tests/host_crashes.) The file "launch" beside it says the same start,
 # tab-separated, with a line "program NAME PATH" a program, for the C++ harness.
 
 function(veltrand_json_string out text)
@@ -25,14 +24,6 @@ function(veltrand_json_strings out)
 endfunction()
 
 set(launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
-set(retries 0)
-if(launcher)
-  list(GET launcher 0 first_word)
-  get_filename_component(first_word "${first_word}" NAME)
-  if(first_word STREQUAL "wine")
-    set(retries 1)
-  endif()
-endif()
 
 set(programs)
 set(launch_programs)
@@ -52,7 +43,7 @@ veltrand_json_string(json_system "${CMAKE_SYSTEM_NAME}")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/toolkit.json CONTENT
 "{\"name\": ${json_project}, \"version\": \"${PROJECT_VERSION}\",
  \"programs\": [${programs}],
- \"start\": {\"launcher\": ${json_launcher}, \"suffix\": ${json_suffix}, \"system\": ${json_system}, \"retries\": ${retries}}}
+ \"start\": {\"launcher\": ${json_launcher}, \"suffix\": ${json_suffix}, \"system\": ${json_system}}}
 ")
 
 string(JOIN "\t" launch_words ${launcher})

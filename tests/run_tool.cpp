@@ -17,6 +17,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <tuple>
@@ -40,6 +41,16 @@ struct launch {
     std::vector<std::pair<std::string, std::string>> programs; // name, path in dir
 };
 
+std::vector<std::string> tab_fields(const std::string &line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
 const launch &build_launch()
 {
     static const launch how = [] {
@@ -54,11 +65,7 @@ const launch &build_launch()
             text += static_cast<char>(c);
         std::fclose(f);
         for (const std::string &line : split_lines(text)) {
-            std::vector<std::string> words;
-            std::size_t start = 0;
-            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-                words.push_back(line.substr(start, tab - start));
-            words.push_back(line.substr(start));
+            const std::vector<std::string> words = tab_fields(line);
             if (words[0] == "launcher")
                 l.launcher.assign(words.begin() + 1, words.end());
             else if (words[0] == "suffix" && words.size() > 1)
@@ -174,8 +181,8 @@ std::pair<int, int> small_connection()
 }
 
 // Takes what the program writes to read_fd as the options say, until its end, the bytes to
-// keep, or the run's deadline (stop).
-void take_output(pid_t pid, int read_fd, const run_options &how, steady::time_point stop, run_result &r)
+// keep, or the run's deadline (stop); false when the deadline came first.
+bool take_output(pid_t pid, int read_fd, const run_options &how, steady::time_point stop, run_result &r)
 {
     // Small odd reads from the connection leave its buffers nearly full, so that the program's
     // writes keep finding room for part of a block only.
@@ -183,10 +190,10 @@ void take_output(pid_t pid, int read_fd, const run_options &how, steady::time_po
     std::vector<char> buf(chunk);
     for (;;) {
         if (how.keep >= 0 && static_cast<long>(r.out.size()) >= how.keep)
-            break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stop - steady::now()).count();
+            return true;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(stop - steady::now()).count();
         if (left <= 0)
-            break;
+            return false;
         pollfd p{read_fd, POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
         if (ready < 0 && errno == EINTR)
@@ -200,7 +207,7 @@ void take_output(pid_t pid, int read_fd, const run_options &how, steady::time_po
         if (n > 0)
             r.out.append(buf.data(), static_cast<std::size_t>(n));
         else if (n == 0 || errno != EINTR)
-            break; // end of file, or EIO once a terminal's last writer has gone
+            return true; // end of file, or EIO once a terminal's last writer has gone
         if (how.slow) {
             // The pipe holds one page, so the last sample comes while the program is still
             // writing its final blocks.
@@ -347,7 +354,9 @@ sink_ends open_sink(const run_options &how, const temporary &file)
         if (how.slow)
             fcntl(fds[0], F_SETPIPE_SZ, 4096);
         ends = {fds[1], fds[0]};
-        if (how.where == sink::broken_pipe) {
+        // A reader that keeps nothing has gone before the program starts, so that even its
+        // first small write, which the pipe would hold, meets it gone.
+        if (how.where == sink::broken_pipe || how.keep == 0) {
             close(ends.read);
             ends.read = -1;
         }
@@ -401,24 +410,33 @@ pid_t start_program(const std::string &path, const std::vector<std::string> &arg
     return pid;
 }
 
-// Waits for the program's end until stop; past it the program is killed and the run marked
-// hung. Either way the child is reaped.
+// Waits for the program's end until stop: a pidfd becomes readable when the child ends. Past
+// stop the program is killed and the run marked hung. Either way the child is reaped.
 void wait_until(pid_t pid, steady::time_point stop, run_result &r)
 {
-    int how = 0;
-    for (useconds_t pause = 100;; pause = std::min<useconds_t>(2 * pause, 10000)) {
-        const pid_t done = waitpid(pid, &how, WNOHANG);
-        if (done == pid)
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (ended < 0)
+        throw std::runtime_error("cannot open a pidfd for the program");
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(stop - steady::now()).count();
+        pollfd p{ended, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (ready != 0 || left <= 0) {
+            if (ready < 0 && errno == EINTR)
+                continue;
             break;
-        if (done < 0 && errno != EINTR)
-            return;
-        if (steady::now() > stop) {
-            r.hung = true;
-            kill(pid, SIGKILL);
-            wait_for(pid, r.status, r.signal);
-            return;
         }
-        usleep(pause);
+    }
+    close(ended);
+    int how = 0;
+    const pid_t done = waitpid(pid, &how, WNOHANG);
+    if (done < 0)
+        return;
+    if (done == 0) {
+        r.hung = true;
+        kill(pid, SIGKILL);
+        wait_for(pid, r.status, r.signal);
+        return;
     }
     if (WIFEXITED(how))
         r.status = WEXITSTATUS(how);
@@ -456,11 +474,18 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
     const pid_t pid = start_program(path, args, how, file, how.err_fd >= 0 ? how.err_fd : err.fd, read_fd);
     if (how.meanwhile != nullptr)
         how.meanwhile(pid, read_fd);
+    // The reader's end goes once the bytes to keep are in, so that the program meets a reader
+    // gone; but at the deadline the program is killed first: a terminal's hang-up would end it
+    // by SIGHUP before the kill.
     if (read_fd >= 0) {
-        take_output(pid, read_fd, how, stop, r);
-        close(read_fd);
+        if (take_output(pid, read_fd, how, stop, r)) {
+            close(read_fd);
+            read_fd = -1;
+        }
     }
     wait_until(pid, stop, r);
+    if (read_fd >= 0)
+        close(read_fd);
     if (r.hung)
         ADD_FAILURE() << "killed after its deadline of " << how.deadline.count() << " ms: "
                       << command_line(path, args) << ", its standard output on the sink \"" << sink_name(how.where)
@@ -475,27 +500,92 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
     return r;
 }
 
-} // namespace
+// A host's own crash, one line of tests/host_crashes: the launcher it comes from, the sink, the
+// status, what standard output and standard error hold, and the reason printed for the start
+// again. "any" matches whatever the run did; "empty" matches nothing written; "~TEXT" an error
+// that holds TEXT.
+struct host_crash {
+    std::string launcher, where, status, output, error, reason;
+};
 
-// Wine now and then ends a run with status 1 having written nothing at all, which no program of
-// the toolkit does (a failed write says so on standard error); and on a busy machine its console
-// on a pseudo-terminal is now and then not ready when a program starts, whose first write to the
-// terminal then finds no handle. Such a run is started again once: a program that really fails
-// so fails again.
-static bool wine_lost_the_run(const std::string &tool, const run_options &how, const run_result &r)
+const std::vector<host_crash> &host_crashes()
 {
-    if (!windows_programs() || r.status != 1 || !r.out.empty() || how.err_fd >= 0)
-        return false;
-    const std::string name = tool.substr(tool.rfind('/') + 1);
-    return r.err.empty() || (how.where == sink::terminal &&
-                             r.err == name + ": write error on standard output: Bad file descriptor\n");
+    static const std::vector<host_crash> list = [] {
+        std::vector<host_crash> each;
+        for (const std::string &line : split_lines(read_file(VELTRAND_SOURCE_DIR "/tests/host_crashes"))) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            const std::vector<std::string> fields = tab_fields(line);
+            if (fields.size() != 6)
+                throw std::runtime_error("tests/host_crashes: not six fields: " + line);
+            each.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+        }
+        return each;
+    }();
+    return list;
 }
 
+bool matches(const std::string &field, const std::string &text)
+{
+    if (field == "any")
+        return true;
+    if (field == "empty")
+        return text.empty();
+    return field[0] == '~' && text.find(field.substr(1)) != std::string::npos;
+}
+
+} // namespace
+
+std::string host_crash_reason(const std::string &launcher, const run_options &how, const run_result &r)
+{
+    if (launcher.empty() || how.err_fd >= 0)
+        return {};
+    for (const host_crash &c : host_crashes())
+        if (launcher.compare(0, c.launcher.size(), c.launcher) == 0 &&
+            (c.where == "any" || c.where == sink_name(how.where)) &&
+            (c.status == "any" || (r.status >= 0 && c.status == std::to_string(r.status))) &&
+            matches(c.output, r.out) && matches(c.error, r.err))
+            return c.reason;
+    return {};
+}
+
+namespace {
+
+// Says that a run is started again, and why: on standard output, and as a line "again" in
+// CHECK_RESULTS/started-again.txt for tests/check's closing count (one write, so that runs side
+// by side never mix their lines).
+void report_start_again(const std::string &reason, const std::string &command)
+{
+    std::printf("started again after a host's own crash (%s): %s\n", reason.c_str(), command.c_str());
+    std::fflush(stdout);
+    const char *results = std::getenv("CHECK_RESULTS");
+    if (results == nullptr || *results == '\0')
+        return;
+    const std::string line = "again\t" + command + "\t" + reason + "\n";
+    const int fd = open((std::string(results) + "/started-again.txt").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd >= 0) {
+        ssize_t written = write(fd, line.data(), line.size());
+        (void)written;
+        close(fd);
+    }
+}
+
+} // namespace
+
+// A run that its launcher crashed is started again, at most twice: a program that really
+// fails so fails again, and is the result.
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
 {
+    const std::vector<std::string> &launcher = build_launch().launcher;
+    const std::string name = launcher.empty() ? "" : launcher[0].substr(launcher[0].rfind('/') + 1);
     run_result r = run_once(tool, args, how);
-    if (wine_lost_the_run(tool, how, r))
+    for (int again = 0; again < 2; ++again) {
+        const std::string reason = host_crash_reason(name, how, r);
+        if (reason.empty())
+            break;
+        report_start_again(reason, command_line(tool_path(tool), args));
         r = run_once(tool, args, how);
+    }
     return r;
 }
 
