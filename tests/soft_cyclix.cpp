@@ -9,6 +9,7 @@
 //
 // `soft_cyclix 1 200000000 1 8` checks all 536,854,528 angles of D = 1 … 32767 and 2·10^8
 // products. Prints what it compared and the first differences; exits 1 on any.
+#include "random_bits.h"
 #include "soft_form.h"
 
 #include <atomic>
@@ -68,18 +69,6 @@ void check_angles(int first_D, int step, long &count)
             count++;
         }
 }
-
-struct random_bits {
-    u64 state;
-    u64 next()
-    {
-        // splitmix64
-        u64 z = (state += 0x9e3779b97f4a7c15);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-        return z ^ (z >> 31);
-    }
-};
 
 // The faults of the x87's flags, in the software form's bits.
 unsigned x87_faults()
