@@ -55,11 +55,12 @@ double soft_angle(soft_extended two_pi, int n, int D, unsigned &raised)
 
 void check_angles(int first_D, int step, long &count)
 {
-    const long double x87_pi = static_cast<double>(static_cast<long double>(soft_extended(make_extended(false, extended_bias - 1, quarter_pi))) * 4.0L);
+    const soft_extended quarter = make_extended(false, extended_bias - 1, quarter_pi);
+    const long double x87_pi = static_cast<double>(static_cast<long double>(quarter) * 4.0L);
     const long double x87_two_pi = 2.0L * x87_pi;
     unsigned raised = 0;
-    const soft_extended pi = soft_to_double(soft_mul(make_extended(false, extended_bias - 1, quarter_pi), soft_extended(4.0), raised), raised);
-    const soft_extended two_pi = soft_mul(soft_extended(2.0), pi, raised);
+    const double pi = soft_to_double(soft_mul(quarter, soft_from_double(4.0, raised), raised), raised);
+    const soft_extended two_pi = soft_mul(soft_from_double(2.0, raised), soft_from_double(pi, raised), raised);
     for (int D = first_D; D <= 32767; D += step)
         for (int n = 0; n < D; ++n) {
             const double want = x87_angle(x87_two_pi, n, D);
