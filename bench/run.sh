@@ -29,6 +29,9 @@ need mawk
 (cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+# The limit: the floor's program linked statically with musl, as the tools are.
+specs=$(sed -n 's/^VELTRAND_MUSL_SPECS:INTERNAL=//p' "$build/CMakeCache.txt")
+[ -n "$specs" ] || { echo "run.sh: the limit needs musl (apt-get install musl-dev)" >&2; exit 1; }
 work=$build/bench-run
 rm -rf "$work"
 mkdir -p "$work"
@@ -65,24 +68,28 @@ jobs | while IFS='|' read -r name cmd prog; do
     mawk "$prog" >"$work/$name.mawk"
     [ "$(wc -l <"$work/$name.mawk")" = "$(wc -l <"$work/$name.plain")" ]
     "$cxx" -O2 -static -DTABLE="$work/$name.plain" "$root/bench/floor_blocks.cpp" -o "$work/floor_$name"
-    "$work/floor_$name" >"$work/$name.floor"
-    cmp -s "$work/$name.plain" "$work/$name.floor"
+    "$cxx" -O2 -static -specs="$specs" -DTABLE="$work/$name.plain" "$root/bench/floor_blocks.cpp" -o "$work/limit_$name"
+    for floor in floor limit; do
+        "$work/${floor}_$name" >"$work/$name.$floor"
+        cmp -s "$work/$name.plain" "$work/$name.$floor"
+    done
 done
 
 # hyperfine per job and sink, round by round: the tool, its floor, the straightforward version,
-# mawk and the empty program; each one's median over the times of all rounds. Each round starts
+# mawk, the empty program, the limit and the empty program linked with musl; each one's median
+# over the times of all rounds. Each round starts
 # with the empty program once more, as a lead whose times are not used: the first program a
 # new hyperfine times often runs slow for its first tens of milliseconds.
-medians() { # json files of the rounds: the five medians in ms, in command order
+medians() { # json files of the rounds: the seven medians in ms, in command order
     awk '
     BEGIN { c = -1 }
-    /"command":/ { c = (c + 1) % 6; next }
+    /"command":/ { c = (c + 1) % 8; next }
     c == 0 { next }
     /"times":/ { in_times = 1; next }
     in_times && /\]/ { in_times = 0; next }
     in_times { gsub(/[ ,]/, ""); n[c]++; t[c, n[c]] = $0 * 1000 }
     END {
-        for (k = 1; k <= 5; k++) {
+        for (k = 1; k <= 7; k++) {
             for (i = 1; i <= n[k]; i++) v[i] = t[k, i]
             for (i = 2; i <= n[k]; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x }
             m = n[k] % 2 ? v[(n[k] + 1) / 2] : (v[n[k] / 2] + v[n[k] / 2 + 1]) / 2
@@ -116,17 +123,17 @@ time_job() { # name cmd prog sink
     while [ "$r" -le "$rounds" ]; do
         hyperfine -N --style none --warmup "$warmup" --runs "$per_round" --output="$out" \
             --export-json "$work/$name.$sink.$r.json" \
-            -n lead -n tool -n floor -n plain -n mawk -n empty \
+            -n lead -n tool -n floor -n plain -n mawk -n empty -n limit -n limit_empty \
             "$b/floor_empty" "$build/$tool/$tool $args" "$work/floor_$name" "$b/plain_$tool $args" "mawk '$prog'" \
-            "$b/floor_empty" >/dev/null 2>>"$work/hyperfine.log"
+            "$b/floor_empty" "$work/limit_$name" "$b/limit_empty" >/dev/null 2>>"$work/hyperfine.log"
         warmup=10
         r=$((r + 1))
     done
     # shellcheck disable=SC2046
     set -- $(medians "$work/$name.$sink".*.json)
-    t=$1 f=$2 p=$3 m=$4 e=$5
+    t=$1 f=$2 p=$3 m=$4 e=$5 l=$6 le=$7
     lines=$(wc -l <"$work/$name.plain")
-    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e|$(round_ratios "$work/$name.$sink".*.json)" >>"$work/table"
+    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e|$(round_ratios "$work/$name.$sink".*.json)|$l|$le" >>"$work/table"
 }
 jobs | while IFS='|' read -r name cmd prog; do
     for sink in file null; do
@@ -142,16 +149,19 @@ echo "medians of $runs runs each ($rounds rounds of $per_round), in ms; ratios a
 echo
 awk -F'|' '
 BEGIN {
-    printf "| %-26s | %-4s | %5s | %7s | %8s | %8s | %10s | %8s | %8s | %8s |\n",
-        "command", "sink", "lines", "tool ms", "÷ empty", "÷ floor", "plain ÷", "mawk ÷", "plain ms", "mawk ms"
-    printf "|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------", "------", "-------",
-        "---------", "----------", "----------", "------------", "----------", "----------", "----------"
+    printf "| %-26s | %-4s | %5s | %7s | %8s | %8s | %10s | %8s | %8s | %8s | %8s | %8s |\n",
+        "command", "sink", "lines", "tool ms", "÷ empty", "÷ floor", "plain ÷", "mawk ÷", "plain ms", "mawk ms",
+        "÷ musl empty", "÷ limit"
+    printf "|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------", "------", "-------",
+        "---------", "----------", "----------", "------------", "----------", "----------", "----------",
+        "----------", "----------"
 }
 {
-    printf "| %-26s | %-4s | %5d | %7.3f | %7.2fx | %7.2fx | %9.2fx | %7.2fx | %8.3f | %8.3f |\n",
-        $1, $2, $3, $4, $4 / $8, $4 / $5, $6 / $4, $7 / $4, $6, $7
+    printf "| %-26s | %-4s | %5d | %7.3f | %7.2fx | %7.2fx | %9.2fx | %7.2fx | %8.3f | %8.3f | %7.2fx | %7.2fx |\n",
+        $1, $2, $3, $4, $4 / $8, $4 / $5, $6 / $4, $7 / $4, $6, $7, $4 / $11, $4 / $10
     key = $1 " " $2
     tool[key] = $4; floor[key] = $5; plain[key] = $6; mawk[key] = $7; empty[key] = $8; rounds[key] = $9
+    limit[key] = $10; limit_empty[key] = $11
 }
 END {
     print ""
@@ -169,6 +179,14 @@ END {
     check(sprintf("cyclix 0 1 32767 to a file %.2fx its 512-byte floor (at most 1.4x; rounds %.2f to %.2f, middle %.2f)", tool[k] / floor[k], r[1], r[3], r[2]), tool[k] / floor[k] <= 1.4)
     check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than the straightforward version (at least 2x)", plain[k] / tool[k]), plain[k] / tool[k] >= 2)
     check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than mawk (more than 1x)", mawk[k] / tool[k]), mawk[k] > tool[k])
+    # Against the limit, the same bytes in the same writes from a program that does nothing else.
+    k = "cyclix 0 1 8 null"
+    check(sprintf("start-up: cyclix 0 1 8 to /dev/null %.2fx the empty program linked with musl (at most 1.3x)", tool[k] / limit_empty[k]), tool[k] / limit_empty[k] <= 1.3)
+    n = split("cyclix 0 1 32767|1.6|pulsix 1 -1 32767 32767 0|1.3|rampix 1 100 100 32767|1.3|noisix 0 1 32767 1|1.3", big, "|")
+    for (i = 1; i < n; i += 2) {
+        k = big[i] " file"
+        check(sprintf("%s to a file %.2fx the limit (at most %sx)", big[i], tool[k] / limit[k], big[i + 1]), tool[k] / limit[k] <= big[i + 1])
+    }
 }
 function check(text, ok) { printf "  %s  %s\n", ok ? "met   " : "MISSED", text }
 ' "$work/table"
