@@ -257,7 +257,8 @@ function scale_text(v, p) {
 // each an integer times the step. Their labels have the digits down to the step's; where those
 // would be more than 6 significant digits (a large mean and a small spread), each label is the
 // difference from a round offset, which the plot shows once. Returns the marks, the label of
-// a mark and of a bound (one digit finer), and the offset's text ('' for none).
+// a mark and of a bound (one digit finer, unless the marks' digits give it exactly), and the
+// offset's text ('' for none).
 export function scale(lo, hi, count) {
   const half = hi / 2 - lo / 2;
   const none = {marks: [], label: (v) => scale_text(v, -1), bound_label: (v) => scale_text(v, -2), offset: 0, offset_text: ''};
@@ -284,8 +285,11 @@ export function scale(lo, hi, count) {
     offset = Number((Math.round(middle / unit) * unit).toPrecision(digits));
     offset_text = (offset < 0 ? '\u2212' : '+') + String(Math.abs(offset)).replace('e+', 'e');
   }
-  return {marks, offset, offset_text, label: (v) => scale_text(v - offset, p),
-    bound_label: (v) => scale_text(v - offset, p - 1)};
+  const bound_label = (v) => {
+    const text = scale_text(v - offset, p);
+    return Number(text) === v - offset ? text : scale_text(v - offset, p - 1);
+  };
+  return {marks, offset, offset_text, label: (v) => scale_text(v - offset, p), bound_label};
 }
 
 // The dashed lines in words, for those who do not see the plot: each value in full (the
