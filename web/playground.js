@@ -156,8 +156,10 @@ function draw_frame(g, layout, c) {
   range.bounds.forEach((b) => label(scale.bound_label(b), b, c.bound, 12));
   marks.forEach((t) => label(scale.label(t), t, c.text, 14));
   g.setLineDash([]);
+  // The offset, once, above the axis, where its length crowds no label.
   if (scale.offset_text !== '') {
     g.fillStyle = c.text;
+    g.textAlign = 'left';
     g.fillText(scale.offset_text, box.left - 6, box.top - 14);
   }
   g.fillStyle = c.text;
