@@ -139,8 +139,6 @@ TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
         EXPECT_EQ(quiet.signal, SIGXFSZ);
         EXPECT_EQ(quiet.err, "");
         EXPECT_EQ(quiet.out, whole.substr(0, 4096));
-        if (wasi_runner())
-            continue;
         const run_result written = run_tool(t.tool, t.args, ignored);
         EXPECT_EQ(written.status, 1);
         EXPECT_EQ(written.err, write_error(t.tool, "File too large"));

@@ -160,10 +160,7 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
             // the rest does not fit in the pipe.
             if (end.how.keep > 0 && whole.size() <= static_cast<std::size_t>(end.how.keep) + 65536)
                 continue;
-            // Node resets the signals a caller ignores; and Wine's console stands between a Windows
-            // program and the terminal.
-            if (wasi_runner() && !end.how.ignored.empty())
-                continue;
+            // Wine's console stands between a Windows program and the terminal.
             if (windows_programs() && end.how.where == sink::terminal)
                 continue;
             SCOPED_TRACE(std::string(t.tool) + " " + ::testing::PrintToString(t.args) + ", " + end.name);
