@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the caller hands down and does from outside: a blocked or ignored SIGFPE, a SIGFPE sent
-// by another process while a table is written, a file-size limit, a standard output whose close
-// fails, and a standard error that cannot take the fault lines.
+// What the caller hands down and does from outside: a blocked or ignored SIGFPE, a signal sent
+// by another process while a table is written, the signals it ignores or blocks, its
+// environment, a file-size limit, a standard output whose close fails, and a standard error
+// that cannot take the fault lines.
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +71,9 @@ int send_by_sigqueue(pid_t pid)
     return sigqueue(pid, SIGFPE, sigval{});
 }
 
-int send_sigusr1(pid_t pid)
+template <int signal> int send_signal(pid_t pid)
 {
-    return kill(pid, SIGUSR1);
+    return kill(pid, signal);
 }
 
 // Waits until the pipe that nobody reads yet is full (the tool is then stuck in the middle of
@@ -91,7 +92,8 @@ template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
 
 // A SIGFPE that no operation raised is no fault: the run ends by the signal as its default
 // action would, with nothing on standard error, keeping the whole blocks already written. So
-// does SIGUSR1, which no runner may take for a call to open a debugger.
+// does SIGUSR1, which no runner may take for a call to open a debugger, and so do SIGPIPE and
+// SIGXFSZ sent by kill, which no runner may ignore where the caller did not.
 TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
 {
     if (emulator() != nullptr && !wasi_runner())
@@ -102,7 +104,9 @@ TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
         int signal;
     } senders[] = {{"kill", send_when_stuck<send_by_kill>, SIGFPE},
                    {"sigqueue", send_when_stuck<send_by_sigqueue>, SIGFPE},
-                   {"SIGUSR1", send_when_stuck<send_sigusr1>, SIGUSR1}};
+                   {"SIGUSR1", send_when_stuck<send_signal<SIGUSR1>>, SIGUSR1},
+                   {"SIGPIPE", send_when_stuck<send_signal<SIGPIPE>>, SIGPIPE},
+                   {"SIGXFSZ", send_when_stuck<send_signal<SIGXFSZ>>, SIGXFSZ}};
     for (const table &t : largest) {
         const std::string whole = run_tool(t.tool, t.args).out;
         for (const auto &sender : senders) {
@@ -119,6 +123,59 @@ TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
             EXPECT_EQ(r.out, whole.substr(0, r.out.size()));
         }
     }
+}
+
+// A signal the caller left ignored (nohup, a shell's background job) or blocked stays so for the
+// whole run: sent while the table is written it changes nothing, and the run ends as it would.
+TEST(Caller, SignalTheCallerIgnoresOrBlocksChangesNothing)
+{
+    if (emulator() != nullptr && !wasi_runner())
+        GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
+    struct {
+        const char *name;
+        void (*send)(pid_t, int);
+        int signal;
+        bool blocked;
+    } cases[] = {
+        {"ignored SIGHUP", send_when_stuck<send_signal<SIGHUP>>, SIGHUP, false},
+        {"ignored SIGINT", send_when_stuck<send_signal<SIGINT>>, SIGINT, false},
+        {"ignored SIGUSR1", send_when_stuck<send_signal<SIGUSR1>>, SIGUSR1, false},
+        {"ignored SIGPIPE", send_when_stuck<send_signal<SIGPIPE>>, SIGPIPE, false},
+        {"blocked SIGTERM", send_when_stuck<send_signal<SIGTERM>>, SIGTERM, true},
+        {"blocked SIGQUIT", send_when_stuck<send_signal<SIGQUIT>>, SIGQUIT, true},
+    };
+    const table &t = largest[0];
+    const std::string whole = run_tool(t.tool, t.args).out;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run_options how;
+        how.meanwhile = c.send;
+        (c.blocked ? how.blocked : how.ignored) = {c.signal};
+        const run_result r = run_tool(t.tool, t.args, how);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, whole);
+    }
+}
+
+// The programs read no environment, and nothing in it reaches a run: not a runner's own
+// variables either (Node's options, its debug output, its certificates).
+TEST(Caller, EnvironmentChangesNothing)
+{
+    const table &t = largest[0];
+    const std::string whole = run_tool(t.tool, t.args).out;
+    run_options how;
+    how.prepare = [] {
+        setenv("NODE_OPTIONS", "--inspect --trace-warnings", 1);
+        setenv("NODE_DEBUG", "module,fs", 1);
+        setenv("NODE_EXTRA_CA_CERTS", "/nonexistent", 1);
+        setenv("NODE_PENDING_DEPRECATION", "1", 1);
+    };
+    const run_result r = run_tool(t.tool, t.args, how);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, whole);
 }
 
 // At the limit the run ends quietly by SIGXFSZ, as at a reader gone by SIGPIPE; a caller that
@@ -146,10 +203,10 @@ TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
     }
 }
 
-// Makes close(1) fail with EDQUOT without closing it, as a file system that reports a lost
-// write only at the close does. The call is an x86-64 one (also when an emulator makes it for
+// Makes close(1) fail with the error without closing it, as a file system that reports a lost
+// write only at the close does (EDQUOT), or a close that a signal interrupted (EINTR). The call is an x86-64 one (also when an emulator makes it for
 // its program), or a 32-bit x86 one from a program of the i386 build, whose close is call 6.
-void close_fails()
+template <int error> void close_fails()
 {
     constexpr unsigned i386_close = 6;
     sock_filter code[] = {
@@ -165,7 +222,7 @@ void close_fails()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EDQUOT),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | error),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
@@ -185,21 +242,27 @@ TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
         const char *tool;
         std::vector<std::string> args;
         sink where;
+        void (*prepare)();
         int status;
         std::string err;
         std::size_t lines;
     } cases[] = {
-        {"cyclix", {"0", "1", "8"}, sink::pipe, 1, "cyclix: " + quota, 8},
-        {"pulsix", {"1", "-1", "30", "60", "0"}, sink::file, 1, "pulsix: " + quota, 60},
-        {"noisix", {}, sink::file, 1, "noisix: " + quota, 8}, // the usage text
-        {"rampix", {"1", "2", "2", "0"}, sink::pipe, 0, "", 0},
-        {"rampix", {"1", "2", "2", "8"}, sink::terminal, 0, "", 8},
-        {"fault_probe", {"40", "overflow"}, sink::pipe, 3, fault_text("Overflow"), 28},
+        {"cyclix", {"0", "1", "8"}, sink::pipe, close_fails<EDQUOT>, 1, "cyclix: " + quota, 8},
+        {"pulsix", {"1", "-1", "30", "60", "0"}, sink::file, close_fails<EDQUOT>, 1, "pulsix: " + quota, 60},
+        {"noisix", {}, sink::file, close_fails<EDQUOT>, 1, "noisix: " + quota, 8}, // the usage text
+        {"rampix", {"1", "2", "2", "0"}, sink::pipe, close_fails<EDQUOT>, 0, "", 0},
+        {"rampix", {"1", "2", "2", "8"}, sink::terminal, close_fails<EDQUOT>, 0, "", 8},
+        {"fault_probe", {"40", "overflow"}, sink::pipe, close_fails<EDQUOT>, 3, fault_text("Overflow"), 28},
+        {"cyclix", {"0", "1", "8"}, sink::file, close_fails<EINTR>, 1,
+         "cyclix: write error on standard output: Interrupted system call\n", 8},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.args.size()) + " arguments, sink " +
                      std::to_string(static_cast<int>(c.where)));
-        const run_result r = run_tool(c.tool, c.args, c.where, close_fails);
+        // Node's close takes EINTR for a success and says nothing of it.
+        if (wasi_runner() && c.prepare == close_fails<EINTR>)
+            continue;
+        const run_result r = run_tool(c.tool, c.args, c.where, c.prepare);
         if (r.status == 125)
             GTEST_SKIP() << "this machine does not let a process install a seccomp filter";
         EXPECT_EQ(r.status, c.status);
@@ -426,6 +489,25 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
             // After the 4096 bytes that filled the pipe.
             EXPECT_EQ(r.err.substr(r.err.size() < 4096 ? 0 : 4096), fault_text("Domain"));
         }
+    }
+}
+
+// The write-error line holds nothing back, unlike the fault report: when it cannot be written
+// either, the run ends as the write to standard error ends it, by SIGPIPE or SIGXFSZ.
+TEST(Caller, WriteErrorLineThatCannotBeWrittenEndsTheRunByItsSignal)
+{
+    if (windows_programs())
+        GTEST_SKIP() << "Windows has neither signals nor a file-size limit";
+    const struct {
+        const char *name;
+        void (*prepare)();
+        int signal;
+    } cases[] = {{"reader gone", stderr_reader_gone, SIGPIPE}, {"file-size limit", stderr_file_size_limit, SIGXFSZ}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const run_result r = run_tool("cyclix", {"0", "1", "8"}, sink::full, c.prepare);
+        EXPECT_EQ(r.signal, c.signal);
+        EXPECT_EQ(r.status, -1);
     }
 }
 

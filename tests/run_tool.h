@@ -76,9 +76,8 @@ void wait_for(pid_t pid, int &status, int &signal);
 // the build's launch command (an emulator).
 const char *emulator();
 
-// Whether the programs are WebAssembly ones run by tests/wasi-run. Node, under them, resets the
-// signal dispositions a caller leaves (an ignored SIGPIPE or SIGXFSZ): the cases that stage
-// these are left out there.
+// Whether the programs are WebAssembly ones run by tests/wasi-run, which keeps the caller's
+// signals for them, but under Node: the few cases Node cannot do as natively are left out there.
 bool wasi_runner();
 // The programs are Windows programs (run under Wine): a reader gone is a write error there,
 // since Windows has no SIGPIPE, and the callers' signals and limits reach Wine, not them.
