@@ -92,8 +92,9 @@ template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
 
 // A SIGFPE that no operation raised is no fault: the run ends by the signal as its default
 // action would, with nothing on standard error, keeping the whole blocks already written. So
-// does SIGUSR1, which no runner may take for a call to open a debugger, and so do SIGPIPE and
-// SIGXFSZ sent by kill, which no runner may ignore where the caller did not.
+// does SIGUSR1, which no runner may take for a call to open a debugger (Node's holds it back
+// for the whole run instead), and so do SIGPIPE and SIGXFSZ sent by kill, which no runner may
+// ignore where the caller did not.
 TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
 {
     if (emulator() != nullptr && !wasi_runner())
@@ -115,12 +116,64 @@ TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
             how.meanwhile = sender.send;
             how.limits = {{RLIMIT_CORE, 0}}; // SIGFPE's default action dumps core
             const run_result r = run_tool(t.tool, t.args, how);
-            EXPECT_EQ(r.signal, sender.signal);
             EXPECT_EQ(r.err, "");
+            if (wasi_runner() && sender.signal == SIGUSR1) {
+                EXPECT_EQ(r.status, 0);
+                EXPECT_EQ(r.out, whole);
+                continue;
+            }
+            EXPECT_EQ(r.signal, sender.signal);
             EXPECT_GT(r.out.size(), 0u);
             EXPECT_EQ(r.out.size() % 512, 0u);
             EXPECT_LT(r.out.size(), whole.size());
             EXPECT_EQ(r.out, whole.substr(0, r.out.size()));
+        }
+    }
+}
+
+// The major version of the Node that runs a WebAssembly build's programs, or 0.
+int node_major()
+{
+    std::FILE *version = popen("node --version 2>/dev/null", "r");
+    if (version == nullptr)
+        return 0;
+    int major = 0;
+    if (std::fscanf(version, "v%d", &major) != 1)
+        major = 0;
+    pclose(version);
+    return major;
+}
+
+// Delays of SIGUSR1 after the start, through a runner's whole start (a shell, Node's own
+// start), so that some land wherever a runner could still take the signal for a call to open
+// its debugger: the run ends by it, or a runner holds it back, and nothing reaches standard
+// error.
+int sigusr1_delay_us = 0;
+
+void sigusr1_after_delay(pid_t child, int)
+{
+    usleep(static_cast<useconds_t>(sigusr1_delay_us));
+    kill(child, SIGUSR1);
+}
+
+TEST(Caller, Sigusr1AtAnyMomentOpensNoDebugger)
+{
+    if (emulator() != nullptr && !wasi_runner())
+        GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
+    if (wasi_runner() && node_major() < 20)
+        GTEST_SKIP() << "Node before 20 opens its debugger on a SIGUSR1 during its own start";
+    const table &t = largest[0];
+    const std::string whole = run_tool(t.tool, t.args).out;
+    for (int delay_ms : {0, 1, 2, 4, 6, 8, 10, 12, 15, 20, 25, 30, 40, 60}) {
+        SCOPED_TRACE(std::to_string(delay_ms) + " ms");
+        sigusr1_delay_us = delay_ms * 1000;
+        run_options how;
+        how.meanwhile = sigusr1_after_delay;
+        const run_result r = run_tool(t.tool, t.args, how);
+        EXPECT_EQ(r.err, "");
+        if (r.signal != SIGUSR1) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, whole);
         }
     }
 }
@@ -131,6 +184,8 @@ TEST(Caller, SignalTheCallerIgnoresOrBlocksChangesNothing)
 {
     if (emulator() != nullptr && !wasi_runner())
         GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
+    if (node_started())
+        GTEST_SKIP() << "Node has reset the caller's signals before the command's first line";
     struct {
         const char *name;
         void (*send)(pid_t, int);
@@ -163,6 +218,8 @@ TEST(Caller, SignalTheCallerIgnoresOrBlocksChangesNothing)
 // variables either (Node's options, its debug output, its certificates).
 TEST(Caller, EnvironmentChangesNothing)
 {
+    if (node_started())
+        GTEST_SKIP() << "Node reads its own variables before the command's first line";
     const table &t = largest[0];
     const std::string whole = run_tool(t.tool, t.args).out;
     run_options how;
@@ -196,6 +253,8 @@ TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
         EXPECT_EQ(quiet.signal, SIGXFSZ);
         EXPECT_EQ(quiet.err, "");
         EXPECT_EQ(quiet.out, whole.substr(0, 4096));
+        if (node_started())
+            continue; // Node has reset the caller's ignored SIGXFSZ
         const run_result written = run_tool(t.tool, t.args, ignored);
         EXPECT_EQ(written.status, 1);
         EXPECT_EQ(written.err, write_error(t.tool, "File too large"));
@@ -478,13 +537,14 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
         // reports a signal that dumps core on standard error, the very pipe that is full.
         if ((c.sent == SIGFPE || c.sent == SIGQUIT) && emulator() != nullptr && !wasi_runner())
             continue;
-        const bool held = c.sent == SIGFPE;
+        // Node's runner holds SIGUSR1 back for the whole run, as the report holds SIGFPE.
+        const bool held = c.sent == SIGFPE || (c.sent == SIGUSR1 && wasi_runner());
         bool waited = false;
         const run_result r = signalled_on_full_stderr(fault, c.nonblocking, c.sent,
                                                       std::chrono::milliseconds(held ? 300 : 20000), waited);
         EXPECT_EQ(waited, held);
-        EXPECT_EQ(r.signal, c.signal);
-        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.signal, held ? 0 : c.signal);
+        EXPECT_EQ(r.status, held ? 3 : c.status);
         if (held) {
             // After the 4096 bytes that filled the pipe.
             EXPECT_EQ(r.err.substr(r.err.size() < 4096 ? 0 : 4096), fault_text("Domain"));

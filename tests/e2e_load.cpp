@@ -160,7 +160,10 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
             // the rest does not fit in the pipe.
             if (end.how.keep > 0 && whole.size() <= static_cast<std::size_t>(end.how.keep) + 65536)
                 continue;
-            // Wine's console stands between a Windows program and the terminal.
+            // Node, starting a command itself, resets the caller's ignored SIGPIPE; and Wine's
+            // console stands between a Windows program and the terminal.
+            if (node_started() && !end.how.ignored.empty())
+                continue;
             if (windows_programs() && end.how.where == sink::terminal)
                 continue;
             SCOPED_TRACE(std::string(t.tool) + " " + ::testing::PrintToString(t.args) + ", " + end.name);
