@@ -160,6 +160,8 @@ TEST(Caller, Sigusr1AtAnyMomentOpensNoDebugger)
 {
     if (emulator() != nullptr && !wasi_runner())
         GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
+    if (node_started())
+        GTEST_SKIP() << "Node starts the command itself, its debugger armed until the runner's first line";
     if (wasi_runner() && node_major() < 20)
         GTEST_SKIP() << "Node before 20 opens its debugger on a SIGUSR1 during its own start";
     const table &t = largest[0];
