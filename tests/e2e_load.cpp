@@ -188,6 +188,29 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
     }
 }
 
+// A terminal that hangs up the moment the last line arrives finds the run done: its status is
+// the program's, 0, and nothing reaches standard error (no runner may fail to put the
+// terminal's settings back and abort). The hang-up races the run's end, so a few runs.
+TEST(WriteErrors, TerminalThatHangsUpAtTheLastLineLeavesTheRunsStatus)
+{
+    if (windows_programs())
+        GTEST_SKIP() << "Wine's console stands between a Windows program and the terminal";
+    const table t{"cyclix", {"0", "1", "8"}};
+    const std::string whole = run_tool(t.tool, t.args, sink::terminal).out;
+    run_options how;
+    how.where = sink::terminal;
+    how.keep = static_cast<long>(whole.size());
+    how.prepare = run_as_a_job;
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const run_result r = run_tool(t.tool, t.args, how);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, whole);
+    }
+}
+
 // The harness's deadline holds for the whole run, whatever the sink: a program stopped as it
 // starts never ends, and the run is killed at its deadline and fails the test with the command
 // line and the sink named, where a sink with nothing to read once waited for ever.
