@@ -160,9 +160,9 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
             // the rest does not fit in the pipe.
             if (end.how.keep > 0 && whole.size() <= static_cast<std::size_t>(end.how.keep) + 65536)
                 continue;
-            // Node resets the signals a caller ignores; and Wine's console stands between a Windows
-            // program and the terminal.
-            if (wasi_runner() && !end.how.ignored.empty())
+            // Node, starting a command itself, resets the caller's ignored SIGPIPE; and Wine's
+            // console stands between a Windows program and the terminal.
+            if (node_started() && !end.how.ignored.empty())
                 continue;
             if (windows_programs() && end.how.where == sink::terminal)
                 continue;
@@ -185,6 +185,29 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
                 EXPECT_EQ(r.out, whole.substr(0, static_cast<std::size_t>(end.how.keep)));
             }
         }
+    }
+}
+
+// A terminal that hangs up the moment the last line arrives finds the run done: its status is
+// the program's, 0, and nothing reaches standard error (no runner may fail to put the
+// terminal's settings back and abort). The hang-up races the run's end, so a few runs.
+TEST(WriteErrors, TerminalThatHangsUpAtTheLastLineLeavesTheRunsStatus)
+{
+    if (windows_programs())
+        GTEST_SKIP() << "Wine's console stands between a Windows program and the terminal";
+    const table t{"cyclix", {"0", "1", "8"}};
+    const std::string whole = run_tool(t.tool, t.args, sink::terminal).out;
+    run_options how;
+    how.where = sink::terminal;
+    how.keep = static_cast<long>(whole.size());
+    how.prepare = run_as_a_job;
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const run_result r = run_tool(t.tool, t.args, how);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, whole);
     }
 }
 

@@ -38,6 +38,7 @@ struct launch {
     std::vector<std::string> launcher;
     std::string suffix;
     std::string system;
+    bool node_started = false; // a line "start node"
     std::vector<std::pair<std::string, std::string>> programs; // name, path in dir
 };
 
@@ -72,6 +73,8 @@ const launch &build_launch()
                 l.suffix = words[1];
             else if (words[0] == "system" && words.size() > 1)
                 l.system = words[1];
+            else if (words[0] == "start" && words.size() > 1)
+                l.node_started = words[1] == "node";
             else if (words[0] == "program" && words.size() > 2)
                 l.programs.emplace_back(words[1], words[2]);
         }
@@ -294,6 +297,11 @@ const char *emulator()
 bool wasi_runner()
 {
     return build_launch().system == "WASI";
+}
+
+bool node_started()
+{
+    return build_launch().node_started;
 }
 
 bool windows_programs()

@@ -83,10 +83,13 @@ void wait_for(pid_t pid, int &status, int &signal);
 // the build's launch command (an emulator).
 const char *emulator();
 
-// Whether the programs are WebAssembly ones run by tests/wasi-run. Node, under them, resets the
-// signal dispositions a caller leaves (an ignored SIGPIPE or SIGXFSZ): the cases that stage
-// these are left out there.
+// Whether the programs are WebAssembly ones run by tests/wasi-run, which keeps the caller's
+// signals for them, but under Node: the few cases Node cannot do as natively are left out there.
 bool wasi_runner();
+// Whether they are commands that Node starts itself (the npm package's, a launch file's line
+// "start node"): Node has reset the signals the caller ignored or blocked, and read its own
+// variables from the environment, before the runner's first line.
+bool node_started();
 // The programs are Windows programs (run under Wine): a reader gone is a write error there,
 // since Windows has no SIGPIPE, and the callers' signals and limits reach Wine, not them.
 bool windows_programs();
