@@ -125,33 +125,56 @@ def write_tar_gz(path, root, top, epoch):
             add(archive, f"{top}/{name}", os.path.join(root, name), is_dir)
 
 
-def npm_package(opts, page, out):
-    """The npm package: the page's programs, each run by a bin command of its name through the
-    copied launcher (lib/wasi-run.js), and the command veltrand that runs any of them, packed
-    by npm pack. Its files come from npm/ and the page."""
+def npm_package(opts, folder, out):
+    """The npm package of the WebAssembly build in folder: its programs (wasm/), each run by a
+    bin command of its name through the copied launcher (lib/wasi-run.cjs), the command veltrand
+    that runs any of them, the JavaScript interface (lib/veltrand.js) and the manual pages
+    (man/), packed by npm pack. The programs, their arguments and what they do come from the
+    build's toolkit.json, copied without the build's paths as lib/toolkit.json; the other files
+    from npm/."""
     stage = os.path.join(opts.work, "npm", "veltrand")
     shutil.rmtree(os.path.dirname(stage), ignore_errors=True)
-    os.makedirs(os.path.join(stage, "bin"))
-    os.makedirs(os.path.join(stage, "lib"))
-    os.makedirs(os.path.join(stage, "wasm"))
+    for sub in ("bin", "lib", "man", "wasm"):
+        os.makedirs(os.path.join(stage, sub))
     here = os.path.join(opts.source, "npm")
-    programs = sorted(os.path.basename(p)[:-5] for p in glob.glob(os.path.join(page, "*.wasm")))
-    if not programs:
-        fail(f"no programs in {page}")
+    with open(os.path.join(folder, "toolkit.json"), encoding="utf-8") as f:
+        kit = json.load(f)
+    programs = [p["name"] for p in kit["programs"]]
+    page = os.path.join(folder, "playground")
     for program in programs:
         shutil.copyfile(os.path.join(page, program + ".wasm"), os.path.join(stage, "wasm", program + ".wasm"))
+        shutil.copyfile(os.path.join(opts.source, program, program + ".1"), os.path.join(stage, "man", program + ".1"))
+    listing = {"name": kit["name"], "version": kit["version"],
+               "programs": [{k: p[k] for k in ("name", "arguments", "summary")} for p in kit["programs"]]}
+    with open(os.path.join(stage, "lib", "toolkit.json"), "w", encoding="utf-8") as f:
+        json.dump(listing, f, indent=2)
+        f.write("\n")
     # The launcher: the same file as the WebAssembly build's own.
     for source, copy in LAUNCHER_FILES:
         shutil.copyfile(os.path.join(opts.source, source), os.path.join(stage, copy))
-    with open(os.path.join(here, "bin.js.in"), encoding="utf-8") as f:
+    for name in ("veltrand.js", "load-node.js", "load-browser.js"):
+        shutil.copyfile(os.path.join(here, name), os.path.join(stage, "lib", name))
+    with open(os.path.join(stage, "lib", "programs.js"), "w", encoding="utf-8") as f:
+        f.write("// The package's programs, each by its file's address (written by cmake/dist.py from the\n"
+                "// toolkit's list); a bundler that follows new URL(..., import.meta.url) copies them.\n"
+                "export const programs = {\n")
+        for program in programs:
+            f.write(f"  {program}: new URL('../wasm/{program}.wasm', import.meta.url),\n")
+        f.write("};\n")
+    with open(os.path.join(here, "veltrand.d.ts.in"), encoding="utf-8") as f:
+        declarations = f.read().replace("@PROGRAMS@", " | ".join(f"'{p}'" for p in programs))
+    with open(os.path.join(stage, "lib", "veltrand.d.ts"), "w", encoding="utf-8") as f:
+        f.write(declarations)
+    with open(os.path.join(here, "bin.cjs.in"), encoding="utf-8") as f:
         bin_template = f.read()
     for program in programs:
-        with open(os.path.join(stage, "bin", program + ".js"), "w", encoding="utf-8") as f:
+        with open(os.path.join(stage, "bin", program + ".cjs"), "w", encoding="utf-8") as f:
             f.write(bin_template.replace("@PROGRAM@", program))
-    shutil.copyfile(os.path.join(here, "veltrand.js"), os.path.join(stage, "bin", "veltrand.js"))
+    shutil.copyfile(os.path.join(here, "veltrand.cjs"), os.path.join(stage, "bin", "veltrand.cjs"))
     with open(os.path.join(here, "package.json.in"), encoding="utf-8") as f:
         manifest = json.loads(f.read().replace("@VERSION@", opts.version))
-    manifest["bin"] = {p: f"bin/{p}.js" for p in programs + ["veltrand"]}
+    manifest["bin"] = {p: f"bin/{p}.cjs" for p in programs + ["veltrand"]}
+    manifest["man"] = [f"man/{p}.1" for p in programs]
     with open(os.path.join(stage, "package.json"), "w", encoding="utf-8") as f:
         json.dump(manifest, f, indent=2)
         f.write("\n")
@@ -168,7 +191,7 @@ def npm_package(opts, page, out):
 
 
 # The files of the launcher the package carries, from the source, and where it keeps them.
-LAUNCHER_FILES = [("tests/wasi-run", "lib/wasi-run.js"), ("web/wasi.js", "lib/wasi.js")]
+LAUNCHER_FILES = [("tests/wasi-run", "lib/wasi-run.cjs"), ("web/wasi.js", "lib/wasi.js")]
 
 
 def main():
@@ -203,11 +226,12 @@ def main():
     repack_zip(package, os.path.join(opts.out, name), epoch)
     made.append(name)
 
-    page = os.path.join(build(opts, opts.wasm), "playground")
+    folder = build(opts, opts.wasm)
     name = f"veltrand-{opts.version}-page.tar.gz"
-    write_tar_gz(os.path.join(opts.out, name), page, f"veltrand-{opts.version}-page", epoch)
+    write_tar_gz(os.path.join(opts.out, name), os.path.join(folder, "playground"),
+                 f"veltrand-{opts.version}-page", epoch)
     made.append(name)
-    made.append(npm_package(opts, page, opts.out))
+    made.append(npm_package(opts, folder, opts.out))
 
     with open(os.path.join(opts.out, "SHA256SUMS"), "w", encoding="utf-8") as sums:
         for name in sorted(made):
