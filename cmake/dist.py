@@ -132,7 +132,7 @@ def npm_package(opts, folder, out):
     that runs any of them, the JavaScript interface (lib/veltrand.js) and the manual pages
     (man/), packed by npm pack. The programs, their arguments and what they do come from the
     build's toolkit.json, copied without the build's paths as lib/toolkit.json; the other files
-    from npm/."""
+    from npm/ (package.json.in and README.md.in with the version filled in)."""
     stage = os.path.join(opts.work, "npm", "veltrand")
     shutil.rmtree(os.path.dirname(stage), ignore_errors=True)
     for sub in ("bin", "lib", "man", "wasm"):
@@ -179,7 +179,10 @@ def npm_package(opts, folder, out):
     with open(os.path.join(stage, "package.json"), "w", encoding="utf-8") as f:
         json.dump(manifest, f, indent=2)
         f.write("\n")
-    shutil.copyfile(os.path.join(here, "README.md"), os.path.join(stage, "README.md"))
+    with open(os.path.join(here, "README.md.in"), encoding="utf-8") as f:
+        readme = f.read().replace("@VERSION@", opts.version)
+    with open(os.path.join(stage, "README.md"), "w", encoding="utf-8") as f:
+        f.write(readme)
     shutil.copyfile(os.path.join(opts.source, "LICENSE"), os.path.join(stage, "LICENSE"))
     for name, is_dir in tree_members(stage):
         full = os.path.join(stage, name)
