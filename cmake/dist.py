@@ -7,7 +7,9 @@ programs alone and the compiler told to keep the folders' paths out of its outpu
 made here list their members sorted by name, with fixed owners, modes and times, so that the
 same commit gives the same bytes wherever and whenever it is built. Their time is the
 commit's (SOURCE_DATE_EPOCH where it is set, else the time of the source's last git commit),
-and the builds and cpack get the same SOURCE_DATE_EPOCH.
+and the builds and cpack get the same SOURCE_DATE_EPOCH. The same bytes come from the same
+toolchain: the buildinfo file written last records it, the Debian packages and their versions
+that each download was made with, so that a rebuild that differs can tell which of them moved.
 """
 import argparse
 import datetime
@@ -290,6 +292,8 @@ def buildinfo(opts, epoch, made):
     libraries: they write the archives), and for each download its checksum and the Debian
     packages of its toolchain with their exact versions. A rebuild on the same packages gives
     the same bytes; where a download differs, the packages whose versions differ say why."""
+    if not shutil.which("dpkg-query"):
+        fail("the buildinfo file names Debian packages: it needs dpkg-query (Debian's dpkg)")
     commit = subprocess.run(["git", "-C", opts.source, "rev-parse", "HEAD"], capture_output=True, text=True)
     changed = subprocess.run(["git", "-C", opts.source, "status", "--porcelain", "--untracked-files=no"],
                              capture_output=True, text=True).stdout.strip()
@@ -372,6 +376,7 @@ def main():
             sums.write(f"{sha256(os.path.join(opts.out, name))}  {name}\n")
     for name in names + ["SHA256SUMS"]:
         print(f"dist: {os.path.getsize(os.path.join(opts.out, name)):>9}  {opts.out}/{name}")
+
 
 if __name__ == "__main__":
     main()
