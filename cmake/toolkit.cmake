@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # What a build is, for the scripts and the tests that start its programs: build/PRESET/toolkit.json
-# holds the toolkit's name and version, each program with its arguments' names and its path in
-# the build folder (suffix included), and how a program of this build is started: the command
+# holds the toolkit's name and version, each program with its arguments' names, what it does
+# (its manual page's NAME line) and its path in the build folder (suffix included), and how a program of this build is started: the command
 # words that run it on this machine (the toolchain's emulator; none for a native build), the
 # programs' file suffix and the system they are for. (A run that the launcher itself crashes is
 # the harness's to tell, by tests/host_crashes.) The file "launch" beside it says the same start,
@@ -32,7 +32,9 @@ foreach(entry IN LISTS VELTRAND_TOOLKIT)
   set(path "$<PATH:RELATIVE_PATH,$<TARGET_FILE:${name}>,${PROJECT_BINARY_DIR}>")
   veltrand_json_string(json_name "${name}")
   veltrand_json_strings(json_arguments ${words})
-  list(APPEND programs "\n  {\"name\": ${json_name}, \"arguments\": ${json_arguments}, \"path\": \"${path}\"}")
+  veltrand_program_summary(${name} summary)
+  veltrand_json_string(json_summary "${summary}")
+  list(APPEND programs "\n  {\"name\": ${json_name}, \"arguments\": ${json_arguments}, \"summary\": ${json_summary}, \"path\": \"${path}\"}")
   string(APPEND launch_programs "program\t${name}\t${path}\n")
 endforeach()
 string(JOIN "," programs ${programs})

@@ -154,8 +154,8 @@ function joined(chunks) {
 // Runs a program with its standard output redirected to a file, as in
 // `cyclix 0 1.0 64 > cyclix.dat`: the program writes it in 512-byte blocks, and a fault leaves
 // only the blocks already written, exactly as the file on disk would hold. args are the
-// argument texts after the program name; they reach the program as its argument vector, in
-// UTF-8, and nowhere else. Returns the bytes of standard output and standard error and the exit
+// arguments after the program name, texts or Uint8Arrays; they reach the program as its
+// argument vector (a text in UTF-8, an array as its bytes), and nowhere else. Returns the bytes of standard output and standard error and the exit
 // status.
 export function run_command(module, name, args) {
   const encoder = new TextEncoder();
@@ -175,6 +175,6 @@ export function run_command(module, name, args) {
     },
     wait() {}, // these never fill
   };
-  const status = run_wasi(module, [name, ...args].map((a) => encoder.encode(a)), system);
+  const status = run_wasi(module, [name, ...args].map((a) => typeof a === 'string' ? encoder.encode(a) : a), system);
   return {stdout: joined(sinks[1]), stderr: joined(sinks[2]), status};
 }
