@@ -76,9 +76,19 @@ HOST_CRASHES = host_crashes()
 STARTS_AGAIN = 2
 
 
+def launcher_name(kit):
+    """The program under a build's programs: the launcher's first word that is neither env nor
+    a variable it sets (the Windows build's launcher is env LC_ALL=C.UTF-8 wine)."""
+    for word in kit["start"]["launcher"]:
+        name = os.path.basename(word)
+        if name != "env" and "=" not in name:
+            return name
+    return ""
+
+
 def host_crash_reason(kit, out, err, status):
     """The reason a run's end (its output on a pipe) is its launcher's own crash, or None."""
-    launcher = os.path.basename(kit["start"]["launcher"][0]) if kit["start"]["launcher"] else ""
+    launcher = launcher_name(kit)
 
     def matches(field, text):
         return field == "any" or (field == "empty" and not text) or \

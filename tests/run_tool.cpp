@@ -584,8 +584,15 @@ void report_start_again(const std::string &reason, const std::string &command)
 // fails so fails again, and is the result.
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
 {
-    const std::vector<std::string> &launcher = build_launch().launcher;
-    const std::string name = launcher.empty() ? "" : launcher[0].substr(launcher[0].rfind('/') + 1);
+    // The program under the build's programs: the launcher's first word that is neither env
+    // nor a variable it sets (the Windows build's launcher is env LC_ALL=C.UTF-8 wine).
+    std::string name;
+    for (const std::string &word : build_launch().launcher) {
+        name = word.substr(word.rfind('/') + 1);
+        if (name != "env" && name.find('=') == std::string::npos)
+            break;
+        name.clear();
+    }
     run_result r = run_once(tool, args, how);
     for (int again = 0; again < 2; ++again) {
         const std::string reason = host_crash_reason(name, how, r);
