@@ -29,6 +29,9 @@ need mawk
 (cd "$root" && cmake --preset bench -B "$build" >/dev/null)
 cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+# The limit: the floor's program linked statically with musl, as the tools are.
+specs=$(sed -n 's/^VELTRAND_MUSL_SPECS:INTERNAL=//p' "$build/CMakeCache.txt")
+[ -n "$specs" ] || { echo "run.sh: the limit needs musl (apt-get install musl-dev)" >&2; exit 1; }
 work=$build/bench-run
 rm -rf "$work"
 mkdir -p "$work"
@@ -37,8 +40,10 @@ b=$build/bench
 # Each program's jobs, in the toolkit's order, from its own file bench/jobs_NAME (where it has
 # one): name|tool and arguments|targets|the mawk one-liner of the same job. A target is
 # KIND:BOUND, checked on the run to a file: empty (at most BOUND times the empty program),
-# floor (at most BOUND times its floor), plain (at least BOUND times faster than the
-# straightforward version), mawk (more than BOUND times faster than mawk); soft is bench/soft.sh's.
+# floor (at most BOUND times its floor), limit (at most BOUND times the limit), plain (at least
+# BOUND times faster than the straightforward version), mawk (more than BOUND times faster than
+# mawk); on the run to /dev/null musl-empty (at most BOUND times the empty program linked with
+# musl); soft and soft-limit are bench/soft.sh's.
 jobs() {
     for tool in $("$root/tests/harness.py" programs "$build"); do
         [ ! -f "$root/bench/jobs_$tool" ] || grep -v '^#' "$root/bench/jobs_$tool"
@@ -62,24 +67,28 @@ jobs | while IFS='|' read -r name cmd _ prog; do
     mawk "$prog" >"$work/$name.mawk"
     [ "$(wc -l <"$work/$name.mawk")" = "$(wc -l <"$work/$name.plain")" ]
     "$cxx" -O2 -static -DTABLE="$work/$name.plain" "$root/bench/floor_blocks.cpp" -o "$work/floor_$name"
-    "$work/floor_$name" >"$work/$name.floor"
-    cmp -s "$work/$name.plain" "$work/$name.floor"
+    "$cxx" -O2 -static -specs="$specs" -DTABLE="$work/$name.plain" "$root/bench/floor_blocks.cpp" -o "$work/limit_$name"
+    for floor in floor limit; do
+        "$work/${floor}_$name" >"$work/$name.$floor"
+        cmp -s "$work/$name.plain" "$work/$name.$floor"
+    done
 done
 
 # hyperfine per job and sink, round by round: the tool, its floor, the straightforward version,
-# mawk and the empty program; each one's median over the times of all rounds. Each round starts
+# mawk, the empty program, the limit and the empty program linked with musl; each one's median
+# over the times of all rounds. Each round starts
 # with the empty program once more, as a lead whose times are not used: the first program a
 # new hyperfine times often runs slow for its first tens of milliseconds.
-medians() { # json files of the rounds: the five medians in ms, in command order
+medians() { # json files of the rounds: the seven medians in ms, in command order
     awk '
     BEGIN { c = -1 }
-    /"command":/ { c = (c + 1) % 6; next }
+    /"command":/ { c = (c + 1) % 8; next }
     c == 0 { next }
     /"times":/ { in_times = 1; next }
     in_times && /\]/ { in_times = 0; next }
     in_times { gsub(/[ ,]/, ""); n[c]++; t[c, n[c]] = $0 * 1000 }
     END {
-        for (k = 1; k <= 5; k++) {
+        for (k = 1; k <= 7; k++) {
             for (i = 1; i <= n[k]; i++) v[i] = t[k, i]
             for (i = 2; i <= n[k]; i++) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; j--) v[j + 1] = v[j]; v[j + 1] = x }
             m = n[k] % 2 ? v[(n[k] + 1) / 2] : (v[n[k] / 2] + v[n[k] / 2 + 1]) / 2
@@ -113,17 +122,17 @@ time_job() { # name cmd prog sink targets
     while [ "$r" -le "$rounds" ]; do
         hyperfine -N --style none --warmup "$warmup" --runs "$per_round" --output="$out" \
             --export-json "$work/$name.$sink.$r.json" \
-            -n lead -n tool -n floor -n plain -n mawk -n empty \
+            -n lead -n tool -n floor -n plain -n mawk -n empty -n limit -n limit_empty \
             "$b/floor_empty" "$build/$tool/$tool $args" "$work/floor_$name" "$b/plain_$tool $args" "mawk '$prog'" \
-            "$b/floor_empty" >/dev/null 2>>"$work/hyperfine.log"
+            "$b/floor_empty" "$work/limit_$name" "$b/limit_empty" >/dev/null 2>>"$work/hyperfine.log"
         warmup=10
         r=$((r + 1))
     done
     # shellcheck disable=SC2046
     set -- $(medians "$work/$name.$sink".*.json)
-    t=$1 f=$2 p=$3 m=$4 e=$5
+    t=$1 f=$2 p=$3 m=$4 e=$5 l=$6 le=$7
     lines=$(wc -l <"$work/$name.plain")
-    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e|$(round_ratios "$work/$name.$sink".*.json)|$targets" >>"$work/table"
+    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e|$(round_ratios "$work/$name.$sink".*.json)|$l|$le|$targets" >>"$work/table"
 }
 jobs | while IFS='|' read -r name cmd targets prog; do
     for sink in file null; do
@@ -139,34 +148,41 @@ echo "medians of $runs runs each ($rounds rounds of $per_round), in ms; ratios a
 echo
 awk -F'|' '
 BEGIN {
-    printf "| %-26s | %-4s | %5s | %7s | %8s | %8s | %10s | %8s | %8s | %8s |\n",
-        "command", "sink", "lines", "tool ms", "÷ empty", "÷ floor", "plain ÷", "mawk ÷", "plain ms", "mawk ms"
-    printf "|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------", "------", "-------",
-        "---------", "----------", "----------", "------------", "----------", "----------", "----------"
+    printf "| %-26s | %-4s | %5s | %7s | %8s | %8s | %10s | %8s | %8s | %8s | %8s | %8s |\n",
+        "command", "sink", "lines", "tool ms", "÷ empty", "÷ floor", "plain ÷", "mawk ÷", "plain ms", "mawk ms",
+        "÷ musl empty", "÷ limit"
+    printf "|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------", "------", "-------",
+        "---------", "----------", "----------", "------------", "----------", "----------", "----------",
+        "----------", "----------"
 }
 {
-    printf "| %-26s | %-4s | %5d | %7.3f | %7.2fx | %7.2fx | %9.2fx | %7.2fx | %8.3f | %8.3f |\n",
-        $1, $2, $3, $4, $4 / $8, $4 / $5, $6 / $4, $7 / $4, $6, $7
-    if ($2 == "file" && $10 != "") order[++jobs] = $0
+    printf "| %-26s | %-4s | %5d | %7.3f | %7.2fx | %7.2fx | %9.2fx | %7.2fx | %8.3f | %8.3f | %7.2fx | %7.2fx |\n",
+        $1, $2, $3, $4, $4 / $8, $4 / $5, $6 / $4, $7 / $4, $6, $7, $4 / $11, $4 / $10
+    if ($12 != "") row[++rows] = $0
 }
 END {
     print ""
     print "targets:"
-    for (i = 1; i <= jobs; i++) {
-        split(order[i], f, "|")
-        cmd = f[1]; tool = f[4]; floor = f[5]; plain = f[6]; mawk = f[7]; empty = f[8]
+    for (i = 1; i <= rows; i++) {
+        split(row[i], f, "|")
+        cmd = f[1]; sink = f[2]; tool = f[4]; floor = f[5]; plain = f[6]; mawk = f[7]; empty = f[8]
+        limit = f[10]; limit_empty = f[11]
         split(f[9], r, " ")
-        n = split(f[10], targets, " ")
+        n = split(f[12], targets, " ")
         for (k = 1; k <= n; k++) {
             split(targets[k], t, ":")
-            if (t[1] == "empty")
+            if (sink == "file" && t[1] == "empty")
                 check(sprintf("start-up: %s to a file %.2fx the static empty program (at most %sx)", cmd, tool / empty, t[2]), tool / empty <= t[2])
-            else if (t[1] == "floor")
+            else if (sink == "file" && t[1] == "floor")
                 check(sprintf("%s to a file %.2fx its 512-byte floor (at most %sx; rounds %.2f to %.2f, middle %.2f)", cmd, tool / floor, t[2], r[1], r[3], r[2]), tool / floor <= t[2])
-            else if (t[1] == "plain")
+            else if (sink == "file" && t[1] == "plain")
                 check(sprintf("%s to a file %.2fx faster than the straightforward version (at least %sx)", cmd, plain / tool, t[2]), plain / tool >= t[2])
-            else if (t[1] == "mawk")
+            else if (sink == "file" && t[1] == "mawk")
                 check(sprintf("%s to a file %.2fx faster than mawk (more than %sx)", cmd, mawk / tool, t[2]), mawk / tool > t[2])
+            else if (sink == "file" && t[1] == "limit")
+                check(sprintf("%s to a file %.2fx the limit (at most %sx)", cmd, tool / limit, t[2]), tool / limit <= t[2])
+            else if (sink == "null" && t[1] == "musl-empty")
+                check(sprintf("start-up: %s to /dev/null %.2fx the empty program linked with musl (at most %sx)", cmd, tool / limit_empty, t[2]), tool / limit_empty <= t[2])
         }
     }
 }

@@ -7,6 +7,8 @@
 #   veltrand-<version>-win64.zip    the Windows build's ZIP
 #   veltrand-<version>-page.tar.gz  the page, ready for any static web server
 #   veltrand-<version>.tgz          the npm package of the WebAssembly programs (npm/)
+#   veltrand_<version>.buildinfo    the commit, and each download's checksum and toolchain
+#                                   (its Debian packages with their versions)
 #   SHA256SUMS                      the checksums of all of them
 # The same commit gives the same bytes in any folder at any time (cmake/dist.py says how).
 

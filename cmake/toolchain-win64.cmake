@@ -8,7 +8,10 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(triple x86_64-w64-mingw32)
 set(CMAKE_CXX_COMPILER ${triple}-g++-win32)
 set(CMAKE_RC_COMPILER ${triple}-windres)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Wine turns the Unix arguments into the Windows command line by the locale's character set;
+# in any other than UTF-8 (LC_ALL=C) a byte above 127 would become another character. The
+# launcher sets that locale itself, whatever the caller's.
+set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 wine)
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -22,6 +22,11 @@ static extended arctangent_of_one()
     return make_extended(false, extended_bias - 1, 0xc90fdaa22168c235);
 }
 
+// The angles are formed in batches of this many ahead of their lines: each line then starts
+// from an angle already in memory, and the processor overlaps the batch's divisions with one
+// another instead of waiting on each in the chain of its line (bench/README.md).
+constexpr int batch = 64;
+
 void tool_main(int argc, char **argv)
 {
     const real pi = round_real(arctangent_of_one() * extended(4.0));
@@ -32,14 +37,27 @@ void tool_main(int argc, char **argv)
     const real A = round_real(read_real(argv[2]));
     const count D = read_count(argv[3]);
 
-    for (count n = 0; n < D; ++n) {
-        // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
-        // sine takes one. Any other grouping changes the last digit of some samples.
-        extended theta = extended(2.0) * pi;
-        theta = theta * n;
-        theta = theta / D;
-        const real x = round_real(theta);
-        const extended s = c == 1 ? cosine(x) : sine(x);
-        write_value(sign_style::plain, round_real(s * A));
+    // Forming a batch's angles ahead of its lines moves no fault: for 0 <= n < D < 2^15 each
+    // step of the angle is finite and far from the overflow, and the divisor is not zero, so no
+    // angle faults. A fault can come only from a line's sine times A or its rounding, which
+    // stay in line order: the lines before the faulting one are written, and no later one is.
+    // Both the same on every line, and exact: 2π, and A as an extended (a double the run has
+    // rounded is never a signalling not-a-number, so neither faults).
+    const extended two_pi = extended(2.0) * pi;
+    const extended amplitude = A;
+    for (int first = 0; first < D; first += batch) {
+        const int size = D - first < batch ? D - first : batch;
+        real x[batch];
+        for (int i = 0; i < size; ++i) {
+            // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
+            // sine takes one. Any other grouping changes the last digit of some samples.
+            extended theta = two_pi * static_cast<count>(first + i);
+            theta = theta / D;
+            x[i] = round_real(theta);
+        }
+        for (int i = 0; i < size; ++i) {
+            const extended s = c == 1 ? cosine(x[i]) : sine(x[i]);
+            write_value(sign_style::plain, round_real(s * amplitude));
+        }
     }
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The words of the write-error line: the frame's own text for each error a write or a close of
 // standard output can report, the same on every host, in the words of the GNU C library, so
-// that the Linux line is the one every build prints. Each host gives its errors as these
-// numbers (the <cerrno> values of its own C library).
+// that the Linux line is the one every build prints. The table holds every number the Linux C
+// library names (error_texts.h, written by error_texts.py); each host gives its errors as
+// these numbers (the <cerrno> values of its own C library).
 #include "frame_internal.h"
 
 #include <cerrno>
@@ -13,25 +14,7 @@ const struct {
     int error;
     const char *text;
 } texts[] = {
-    {EPERM, "Operation not permitted"},
-    {EINTR, "Interrupted system call"},
-    {EIO, "Input/output error"},
-    {ENXIO, "No such device or address"},
-    {EBADF, "Bad file descriptor"},
-    {EAGAIN, "Resource temporarily unavailable"},
-    {ENOMEM, "Cannot allocate memory"},
-    {EACCES, "Permission denied"},
-    {EFAULT, "Bad address"},
-    {EINVAL, "Invalid argument"},
-    {EFBIG, "File too large"},
-    {ENOSPC, "No space left on device"},
-    {EPIPE, "Broken pipe"},
-    {EDESTADDRREQ, "Destination address required"},
-    {ENOBUFS, "No buffer space available"},
-    {ENOTCONN, "Transport endpoint is not connected"},
-    {ECONNRESET, "Connection reset by peer"},
-    {ETIMEDOUT, "Connection timed out"},
-    {error_quota, "Disk quota exceeded"},
+#include "error_texts.h"
 };
 
 // "Unknown error " and the number in decimal.

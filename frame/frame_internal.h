@@ -90,12 +90,14 @@ void put_error(std::initializer_list<const char *> parts);
 // The text of an error a write or a close reports, the same on every host (error_text.cpp
 // holds the table); "Unknown error N" for a number it lacks.
 const char *error_text(int error);
-// The error of a full disk quota: EDQUOT, or where the C library has none (Windows), a number
-// above all of its own.
+// The number a host gives an error that its C library does not name (Windows has no EDQUOT,
+// WASI no ENOSR): unnamed_error plus the error's number on Linux, above every host's own.
+constexpr int unnamed_error = 256;
+// The error of a full disk quota: EDQUOT, or unnamed_error plus Linux's 122.
 #ifdef EDQUOT
 constexpr int error_quota = EDQUOT;
 #else
-constexpr int error_quota = 256;
+constexpr int error_quota = unnamed_error + 122;
 #endif
 
 // The host: everything the frame asks of the operating system, and nothing else in the frame or

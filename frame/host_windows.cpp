@@ -48,7 +48,24 @@ int errno_of(DWORD error)
         return EFBIG;
     case ERROR_ACCESS_DENIED:
     case ERROR_LOCK_VIOLATION:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_NETWORK_ACCESS_DENIED:
         return EACCES;
+    case ERROR_WRITE_PROTECT: // a read-only medium
+        return EROFS;
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_DEVICE_REMOVED:
+        return ENODEV;
+    case ERROR_NOT_SUPPORTED:
+        return EOPNOTSUPP;
+    case ERROR_NO_SYSTEM_RESOURCES:
+        return ENOBUFS;
+    case ERROR_SEM_TIMEOUT:
+        return ETIMEDOUT;
+    case ERROR_NETWORK_UNREACHABLE:
+        return ENETUNREACH;
+    case ERROR_CONNECTION_ABORTED:
+        return ECONNABORTED;
     case ERROR_INVALID_PARAMETER:
         return EINVAL;
     case ERROR_NOT_ENOUGH_MEMORY:

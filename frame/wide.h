@@ -155,8 +155,20 @@ using wide = unsigned __int128;
 constexpr wide wide_product(std::uint64_t a, std::uint64_t b) { return wide(a) * b; }
 constexpr wide wide_signed_product(std::int64_t a, std::int64_t b) { return wide(__int128(a) * b); }
 constexpr wide wide_shift_signed(wide a, int n) { return wide(__int128(a) >> n); }
+// The quotient must fit one word (n's high word below d), as the processor's own division of
+// two words by one asks: on x86-64 that instruction, where the compiler's type would call a
+// routine for the general quotient of two double words.
 constexpr std::uint64_t wide_divide(wide n, std::uint64_t d, std::uint64_t &remainder)
 {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        std::uint64_t q, r;
+        __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(static_cast<std::uint64_t>(n)),
+                "d"(static_cast<std::uint64_t>(n >> 64)), "rm"(d));
+        remainder = r;
+        return q;
+    }
+#endif
     const auto q = static_cast<std::uint64_t>(n / d);
     remainder = static_cast<std::uint64_t>(n) - q * d;
     return q;

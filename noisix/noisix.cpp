@@ -25,6 +25,11 @@ void tool_main(int argc, char **argv)
     const count N = read_count(argv[3]);
     std::int32_t iseed = read_long(argv[4]);
 
+    if (N <= 0)
+        return;
+    // 2R is the same on every line, and formed once, before the first: a run of no line forms
+    // none, and an overflow here faults where the first line would have, with nothing written.
+    const extended w = extended(2.0) * R;
     for (count i = 0; i < N; ++i) {
         // The draw is used unrounded and every step rounds to extended; the sum is the one value
         // rounded to a double. Rounding the draw, or any step, to a double changes the last
@@ -32,7 +37,6 @@ void tool_main(int argc, char **argv)
         // opposite infinities meet.
         const extended u = uniform_next(iseed);
         const extended d = u - extended(0.5);
-        const extended w = extended(2.0) * R;
         const extended y = d * w;
         const extended z = y + m;
         write_value(sign_style::blank, round_real(z));

@@ -5,20 +5,30 @@
 #define VELTRAND_UNIFORM_H
 
 #include "frame.h"
+#include "wide.h"
 
+#include <bit>
 #include <cstdint>
 
-// q = s / (2^31 − 1) for a state s in 0 … 2^31 − 2, rounded once to extended precision, without
-// a division, the slowest step of a sample. Since 1 / (2^31 − 1) = 2^-31 + 2^-62 + 2^-93 + …,
-// q is s·(2^-31 + 2^-62) plus the rest q·2^-62. The rest is taken as s·(2^-93 + 2^-124); both
-// products are exact in extended (31 bits times 32), so the sum misses only the series from
-// 2^-155 on, q·2^-124. Its one rounding still gives q rounded, because q, a fraction whose
-// denominator is the odd modulus, lies more than 2^-96·q away from every halfway point between
-// two extended values.
+// q = s / (2^31 − 1) for a state s in 0 … 2^31 − 2, rounded once to extended precision, in
+// integers, without a division, the slowest step of a sample. Since 1 / (2^31 − 1) = 2^-31 +
+// 2^-62 + 2^-93 + …, the binary digits of q are those of s, 31 wide, repeated without end: from
+// s's leading one, its significand is the next 64 digits, and the 65th decides the rounding,
+// because the digits after it are never all zeros (s is not 0), so q is never halfway between
+// two extended values. Nor does rounding up carry out of the significand: its 64 digits would
+// all be ones, and so would s's 31.
 inline extended quotient_by_modulus(std::int32_t s)
 {
-    const extended x = s;
-    return x * 0x1.00000002p-31 + x * 0x1.00000002p-93;
+    if (s == 0)
+        return make_extended(false, 0, 0);
+    const auto digits = static_cast<std::uint64_t>(s);
+    const int lead = std::countl_zero(digits) - 33; // the zeros above s's leading one, of its 31
+    // Four copies of the 31 digits side by side, the first one's leading digit moved to the top:
+    // 94 digits or more, of which 65 are needed.
+    const wide repeated = (wide(digits) << 97 | wide(digits) << 66 | wide(digits) << 35 | wide(digits) << 4) << lead;
+    const std::uint64_t significand = wide_high(repeated) + (wide_low(repeated) >> 63);
+    // q lies in [2^(-1-lead), 2^-lead).
+    return make_extended(false, extended_bias - 1 - lead, significand);
 }
 
 // Advances seed to 16807·seed mod (2^31 − 1), the non-negative residue, in 0 … 2^31 − 2, and

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the caller hands down and does from outside: a blocked or ignored SIGFPE, a SIGFPE sent
-// by another process while a table is written, a file-size limit, a standard output whose close
-// fails, and a standard error that cannot take the fault lines.
+// What the caller hands down and does from outside: a blocked or ignored SIGFPE, a signal sent
+// by another process while a table is written, the signals it ignores or blocks, its
+// environment, a file-size limit, a standard output whose close fails, and a standard error
+// that cannot take the fault lines.
 #include "tool_cases.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +71,9 @@ int send_by_sigqueue(pid_t pid)
     return sigqueue(pid, SIGFPE, sigval{});
 }
 
-int send_sigusr1(pid_t pid)
+template <int signal> int send_signal(pid_t pid)
 {
-    return kill(pid, SIGUSR1);
+    return kill(pid, signal);
 }
 
 // Waits until the pipe that nobody reads yet is full (the tool is then stuck in the middle of
@@ -91,7 +92,9 @@ template <int (*send)(pid_t)> void send_when_stuck(pid_t pid, int read_fd)
 
 // A SIGFPE that no operation raised is no fault: the run ends by the signal as its default
 // action would, with nothing on standard error, keeping the whole blocks already written. So
-// does SIGUSR1, which no runner may take for a call to open a debugger.
+// does SIGUSR1, which no runner may take for a call to open a debugger (Node's holds it back
+// for the whole run instead), and so do SIGPIPE and SIGXFSZ sent by kill, which no runner may
+// ignore where the caller did not.
 TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
 {
     if (emulator() != nullptr && !wasi_runner())
@@ -102,7 +105,9 @@ TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
         int signal;
     } senders[] = {{"kill", send_when_stuck<send_by_kill>, SIGFPE},
                    {"sigqueue", send_when_stuck<send_by_sigqueue>, SIGFPE},
-                   {"SIGUSR1", send_when_stuck<send_sigusr1>, SIGUSR1}};
+                   {"SIGUSR1", send_when_stuck<send_signal<SIGUSR1>>, SIGUSR1},
+                   {"SIGPIPE", send_when_stuck<send_signal<SIGPIPE>>, SIGPIPE},
+                   {"SIGXFSZ", send_when_stuck<send_signal<SIGXFSZ>>, SIGXFSZ}};
     for (const table &t : largest_tables()) {
         const std::string whole = run_tool(t.tool, t.args).out;
         for (const auto &sender : senders) {
@@ -111,14 +116,125 @@ TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
             how.meanwhile = sender.send;
             how.limits = {{RLIMIT_CORE, 0}}; // SIGFPE's default action dumps core
             const run_result r = run_tool(t.tool, t.args, how);
-            EXPECT_EQ(r.signal, sender.signal);
             EXPECT_EQ(r.err, "");
+            if (wasi_runner() && sender.signal == SIGUSR1) {
+                EXPECT_EQ(r.status, 0);
+                EXPECT_EQ(r.out, whole);
+                continue;
+            }
+            EXPECT_EQ(r.signal, sender.signal);
             EXPECT_GT(r.out.size(), 0u);
             EXPECT_EQ(r.out.size() % 512, 0u);
             EXPECT_LT(r.out.size(), whole.size());
             EXPECT_EQ(r.out, whole.substr(0, r.out.size()));
         }
     }
+}
+
+// The major version of the Node that runs a WebAssembly build's programs, or 0.
+int node_major()
+{
+    std::FILE *version = popen("node --version 2>/dev/null", "r");
+    if (version == nullptr)
+        return 0;
+    int major = 0;
+    if (std::fscanf(version, "v%d", &major) != 1)
+        major = 0;
+    pclose(version);
+    return major;
+}
+
+// Delays of SIGUSR1 after the start, through a runner's whole start (a shell, Node's own
+// start), so that some land wherever a runner could still take the signal for a call to open
+// its debugger: the run ends by it, or a runner holds it back, and nothing reaches standard
+// error.
+int sigusr1_delay_us = 0;
+
+void sigusr1_after_delay(pid_t child, int)
+{
+    usleep(static_cast<useconds_t>(sigusr1_delay_us));
+    kill(child, SIGUSR1);
+}
+
+TEST(Caller, Sigusr1AtAnyMomentOpensNoDebugger)
+{
+    if (emulator() != nullptr && !wasi_runner())
+        GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
+    if (node_started())
+        GTEST_SKIP() << "Node starts the command itself, its debugger armed until the runner's first line";
+    if (wasi_runner() && node_major() < 20)
+        GTEST_SKIP() << "Node before 20 opens its debugger on a SIGUSR1 during its own start";
+    const table &t = largest_tables().at(0);
+    const std::string whole = run_tool(t.tool, t.args).out;
+    for (int delay_ms : {0, 1, 2, 4, 6, 8, 10, 12, 15, 20, 25, 30, 40, 60}) {
+        SCOPED_TRACE(std::to_string(delay_ms) + " ms");
+        sigusr1_delay_us = delay_ms * 1000;
+        run_options how;
+        how.meanwhile = sigusr1_after_delay;
+        const run_result r = run_tool(t.tool, t.args, how);
+        EXPECT_EQ(r.err, "");
+        if (r.signal != SIGUSR1) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, whole);
+        }
+    }
+}
+
+// A signal the caller left ignored (nohup, a shell's background job) or blocked stays so for the
+// whole run: sent while the table is written it changes nothing, and the run ends as it would.
+TEST(Caller, SignalTheCallerIgnoresOrBlocksChangesNothing)
+{
+    if (emulator() != nullptr && !wasi_runner())
+        GTEST_SKIP() << "a signal sent to the emulator is the emulator's to handle";
+    if (node_started())
+        GTEST_SKIP() << "Node has reset the caller's signals before the command's first line";
+    struct {
+        const char *name;
+        void (*send)(pid_t, int);
+        int signal;
+        bool blocked;
+    } cases[] = {
+        {"ignored SIGHUP", send_when_stuck<send_signal<SIGHUP>>, SIGHUP, false},
+        {"ignored SIGINT", send_when_stuck<send_signal<SIGINT>>, SIGINT, false},
+        {"ignored SIGUSR1", send_when_stuck<send_signal<SIGUSR1>>, SIGUSR1, false},
+        {"ignored SIGPIPE", send_when_stuck<send_signal<SIGPIPE>>, SIGPIPE, false},
+        {"blocked SIGTERM", send_when_stuck<send_signal<SIGTERM>>, SIGTERM, true},
+        {"blocked SIGQUIT", send_when_stuck<send_signal<SIGQUIT>>, SIGQUIT, true},
+    };
+    const table &t = largest_tables().at(0);
+    const std::string whole = run_tool(t.tool, t.args).out;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run_options how;
+        how.meanwhile = c.send;
+        (c.blocked ? how.blocked : how.ignored) = {c.signal};
+        const run_result r = run_tool(t.tool, t.args, how);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, whole);
+    }
+}
+
+// The programs read no environment, and nothing in it reaches a run: not a runner's own
+// variables either (Node's options, its debug output, its certificates).
+TEST(Caller, EnvironmentChangesNothing)
+{
+    if (node_started())
+        GTEST_SKIP() << "Node reads its own variables before the command's first line";
+    const table &t = largest_tables().at(0);
+    const std::string whole = run_tool(t.tool, t.args).out;
+    run_options how;
+    how.prepare = [] {
+        setenv("NODE_OPTIONS", "--inspect --trace-warnings", 1);
+        setenv("NODE_DEBUG", "module,fs", 1);
+        setenv("NODE_EXTRA_CA_CERTS", "/nonexistent", 1);
+        setenv("NODE_PENDING_DEPRECATION", "1", 1);
+    };
+    const run_result r = run_tool(t.tool, t.args, how);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, whole);
 }
 
 // At the limit the run ends quietly by SIGXFSZ, as at a reader gone by SIGPIPE; a caller that
@@ -139,8 +255,8 @@ TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
         EXPECT_EQ(quiet.signal, SIGXFSZ);
         EXPECT_EQ(quiet.err, "");
         EXPECT_EQ(quiet.out, whole.substr(0, 4096));
-        if (wasi_runner())
-            continue;
+        if (node_started())
+            continue; // Node has reset the caller's ignored SIGXFSZ
         const run_result written = run_tool(t.tool, t.args, ignored);
         EXPECT_EQ(written.status, 1);
         EXPECT_EQ(written.err, write_error(t.tool, "File too large"));
@@ -148,10 +264,10 @@ TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
     }
 }
 
-// Makes close(1) fail with EDQUOT without closing it, as a file system that reports a lost
-// write only at the close does. The call is an x86-64 one (also when an emulator makes it for
+// Makes close(1) fail with the error without closing it, as a file system that reports a lost
+// write only at the close does (EDQUOT), or a close that a signal interrupted (EINTR). The call is an x86-64 one (also when an emulator makes it for
 // its program), or a 32-bit x86 one from a program of the i386 build, whose close is call 6.
-void close_fails()
+template <int error> void close_fails()
 {
     constexpr unsigned i386_close = 6;
     sock_filter code[] = {
@@ -167,7 +283,7 @@ void close_fails()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EDQUOT),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | error),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
@@ -187,21 +303,27 @@ TEST(Caller, FailedCloseOfStandardOutputIsAWriteError)
         const char *tool;
         std::vector<std::string> args;
         sink where;
+        void (*prepare)();
         int status;
         std::string err;
         std::size_t lines;
     } cases[] = {
-        {"cyclix", {"0", "1", "8"}, sink::pipe, 1, "cyclix: " + quota, 8},
-        {"pulsix", {"1", "-1", "30", "60", "0"}, sink::file, 1, "pulsix: " + quota, 60},
-        {"noisix", {}, sink::file, 1, "noisix: " + quota, 8}, // the usage text
-        {"rampix", {"1", "2", "2", "0"}, sink::pipe, 0, "", 0},
-        {"rampix", {"1", "2", "2", "8"}, sink::terminal, 0, "", 8},
-        {"fault_probe", {"40", "overflow"}, sink::pipe, 3, fault_text("Overflow"), 28},
+        {"cyclix", {"0", "1", "8"}, sink::pipe, close_fails<EDQUOT>, 1, "cyclix: " + quota, 8},
+        {"pulsix", {"1", "-1", "30", "60", "0"}, sink::file, close_fails<EDQUOT>, 1, "pulsix: " + quota, 60},
+        {"noisix", {}, sink::file, close_fails<EDQUOT>, 1, "noisix: " + quota, 8}, // the usage text
+        {"rampix", {"1", "2", "2", "0"}, sink::pipe, close_fails<EDQUOT>, 0, "", 0},
+        {"rampix", {"1", "2", "2", "8"}, sink::terminal, close_fails<EDQUOT>, 0, "", 8},
+        {"fault_probe", {"40", "overflow"}, sink::pipe, close_fails<EDQUOT>, 3, fault_text("Overflow"), 28},
+        {"cyclix", {"0", "1", "8"}, sink::file, close_fails<EINTR>, 1,
+         "cyclix: write error on standard output: Interrupted system call\n", 8},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.args.size()) + " arguments, sink " +
                      std::to_string(static_cast<int>(c.where)));
-        const run_result r = run_tool(c.tool, c.args, c.where, close_fails);
+        // Node's close takes EINTR for a success and says nothing of it.
+        if (wasi_runner() && c.prepare == close_fails<EINTR>)
+            continue;
+        const run_result r = run_tool(c.tool, c.args, c.where, c.prepare);
         if (r.status == 125)
             GTEST_SKIP() << "this machine does not let a process install a seccomp filter";
         EXPECT_EQ(r.status, c.status);
@@ -417,17 +539,37 @@ TEST(Caller, FaultReportEndsTheSameWayWhateverStandardErrorDoes)
         // reports a signal that dumps core on standard error, the very pipe that is full.
         if ((c.sent == SIGFPE || c.sent == SIGQUIT) && emulator() != nullptr && !wasi_runner())
             continue;
-        const bool held = c.sent == SIGFPE;
+        // Node's runner holds SIGUSR1 back for the whole run, as the report holds SIGFPE.
+        const bool held = c.sent == SIGFPE || (c.sent == SIGUSR1 && wasi_runner());
         bool waited = false;
         const run_result r = signalled_on_full_stderr(fault, c.nonblocking, c.sent,
                                                       std::chrono::milliseconds(held ? 300 : 20000), waited);
         EXPECT_EQ(waited, held);
-        EXPECT_EQ(r.signal, c.signal);
-        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.signal, held ? 0 : c.signal);
+        EXPECT_EQ(r.status, held ? 3 : c.status);
         if (held) {
             // After the 4096 bytes that filled the pipe.
             EXPECT_EQ(r.err.substr(r.err.size() < 4096 ? 0 : 4096), fault_text("Domain"));
         }
+    }
+}
+
+// The write-error line holds nothing back, unlike the fault report: when it cannot be written
+// either, the run ends as the write to standard error ends it, by SIGPIPE or SIGXFSZ.
+TEST(Caller, WriteErrorLineThatCannotBeWrittenEndsTheRunByItsSignal)
+{
+    if (windows_programs())
+        GTEST_SKIP() << "Windows has neither signals nor a file-size limit";
+    const struct {
+        const char *name;
+        void (*prepare)();
+        int signal;
+    } cases[] = {{"reader gone", stderr_reader_gone, SIGPIPE}, {"file-size limit", stderr_file_size_limit, SIGXFSZ}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const run_result r = run_tool("cyclix", {"0", "1", "8"}, sink::full, c.prepare);
+        EXPECT_EQ(r.signal, c.signal);
+        EXPECT_EQ(r.status, -1);
     }
 }
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
 
 std::string halves(int k)
@@ -106,6 +110,49 @@ TEST(FrameReaders, TextsBeyondAsciiReachTheReadersAsTheirBytes)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out, lines(c.out));
     }
+}
+
+// Wildcards and quotes reach the readers as text, in a folder of files they would match: no
+// host expands an argument into file names (a Windows program's runtime would, if asked) or
+// takes its quotes away. Each case runs beside the same vector with the text it must read as.
+const char *wildcard_folder = nullptr;
+
+void in_wildcard_folder()
+{
+    if (chdir(wildcard_folder) != 0)
+        _exit(125);
+}
+
+TEST(FrameReaders, WildcardsAndQuotesAreText)
+{
+    char folder[] = "/tmp/veltrand-wildcards-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string at = folder;
+    for (const char *name : {"10", "4.txt", "a b.txt", "8"})
+        std::fclose(std::fopen((at + "/" + name).c_str(), "w"));
+    wildcard_folder = folder;
+    const struct {
+        std::vector<std::string> args, reads_as;
+    } cases[] = {
+        {{"*", "1.0", "4"}, {"0", "1.0", "4"}},
+        {{"0", "?", "4"}, {"0", "0", "4"}},
+        {{"0", "1*", "4"}, {"0", "1", "4"}},
+        {{"0", "1.0", "*.txt"}, {"0", "1.0", "0"}},
+        {{"0", "\"a b\"", "4"}, {"0", "0", "4"}},
+        {{"0", "1.0", "4\"*\""}, {"0", "1.0", "4"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        run_options how;
+        how.prepare = in_wildcard_folder;
+        const run_result r = run_tool("cyclix", c.args, how);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, run_tool("cyclix", c.reads_as).out);
+    }
+    for (const char *name : {"10", "4.txt", "a b.txt", "8"})
+        std::remove((at + "/" + name).c_str());
+    rmdir(folder);
 }
 
 } // namespace

@@ -170,9 +170,9 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
             // the rest does not fit in the pipe.
             if (end.how.keep > 0 && whole.size() <= static_cast<std::size_t>(end.how.keep) + 65536)
                 continue;
-            // Node resets the signals a caller ignores; and Wine's console stands between a Windows
-            // program and the terminal.
-            if (wasi_runner() && !end.how.ignored.empty())
+            // Node, starting a command itself, resets the caller's ignored SIGPIPE; and Wine's
+            // console stands between a Windows program and the terminal.
+            if (node_started() && !end.how.ignored.empty())
                 continue;
             if (windows_programs() && end.how.where == sink::terminal)
                 continue;
@@ -198,14 +198,37 @@ TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
     }
 }
 
-// The harness's deadline holds for the whole run, whatever the sink: a program stopped as it
-// starts never ends, and the run is killed at its deadline and fails the test with the command
+// A terminal that hangs up the moment the last line arrives finds the run done: its status is
+// the program's, 0, and nothing reaches standard error (no runner may fail to put the
+// terminal's settings back and abort). The hang-up races the run's end, so a few runs.
+TEST(WriteErrors, TerminalThatHangsUpAtTheLastLineLeavesTheRunsStatus)
+{
+    if (windows_programs())
+        GTEST_SKIP() << "Wine's console stands between a Windows program and the terminal";
+    const table t{"cyclix", {"0", "1", "8"}};
+    const std::string whole = run_tool(t.tool, t.args, sink::terminal).out;
+    run_options how;
+    how.where = sink::terminal;
+    how.keep = static_cast<long>(whole.size());
+    how.prepare = run_as_a_job;
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const run_result r = run_tool(t.tool, t.args, how);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, whole);
+    }
+}
+
+// The harness's deadline holds for the whole run, whatever the sink: a program that stops itself
+// as it starts never ends, and the run is killed at its deadline and fails the test with the command
 // line and the sink named, where a sink with nothing to read once waited for ever.
 TEST(Harness, DeadlineEndsARunThatNeverEndsInEverySink)
 {
     run_options how;
     how.deadline = std::chrono::milliseconds(300);
-    how.meanwhile = [](pid_t child, int) { kill(child, SIGSTOP); };
+    how.prepare = [] { raise(SIGSTOP); };
     for (sink where : {sink::pipe, sink::file, sink::terminal, sink::full, sink::closed, sink::broken_pipe,
                        sink::socket}) {
         SCOPED_TRACE(sink_name(where));
@@ -224,6 +247,52 @@ TEST(Harness, DeadlineEndsARunThatNeverEndsInEverySink)
         const std::string command = std::string(1, '\'').append(tool_path("cyclix")).append("' '0' '1' '32767'");
         EXPECT_NE(message.find(command), std::string::npos) << message;
         EXPECT_NE(message.find("on the sink \"" + sink_name(where) + "\""), std::string::npos) << message;
+    }
+}
+
+// Only an end that tests/host_crashes lists, under the launcher it names, is a host's own
+// crash: a program's fault, a wrong status, output where a crash writes none, the same text
+// natively or under another launcher, a signature not on the list are the program's results.
+TEST(Harness, TellsAHostsOwnCrashFromTheProgramsResult)
+{
+    const std::string loader = "Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion `ns != "
+                               "LM_ID_BASE || i == nloaded' failed!\n";
+    const std::string bad_descriptor = write_error("cyclix", "Bad file descriptor");
+    const struct {
+        const char *name;
+        const char *launcher;
+        sink where;
+        int status;
+        std::string out, err;
+        bool crashed;
+    } cases[] = {
+        {"Wine's loader at the end", "wine", sink::pipe, 127, "0\n", loader, true},
+        {"Wine's status 1, nothing written", "wine", sink::file, 1, "", "", true},
+        {"Wine's console not ready", "wine", sink::terminal, 1, "", bad_descriptor, true},
+        {"Wine's server gone", "wine", sink::pipe, 1, "", "wine client error:0: write: Bad file descriptor\n", true},
+        {"qemu's own signal", "qemu-aarch64", sink::pipe, -1, "",
+         "qemu: uncaught target signal 11 (Segmentation fault) - core dumped\n", true},
+        {"a fault under Wine", "wine", sink::pipe, 3, "0\n", fault_text("Domain"), false},
+        {"a write error on a pipe under Wine", "wine", sink::pipe, 1, "", bad_descriptor, false},
+        {"status 1 with output under Wine", "wine", sink::pipe, 1, "0\n", "", false},
+        {"another status after the loader's text", "wine", sink::pipe, 1, "", loader, false},
+        {"the loader's text natively", "", sink::pipe, 127, "", loader, false},
+        {"the loader's text under qemu", "qemu-arm", sink::pipe, 127, "", loader, false},
+        {"a crash not on the list", "wine", sink::pipe, 127, "", "wine: something new\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run_options how;
+        how.where = c.where;
+        run_result r;
+        r.status = c.status;
+        r.signal = c.status < 0 ? SIGSEGV : 0;
+        r.out = c.out;
+        r.err = c.err;
+        EXPECT_EQ(!host_crash_reason(c.launcher, how, r).empty(), c.crashed);
+        // Standard error not captured: nothing tells the host's crash.
+        how.err_fd = STDERR_FILENO;
+        EXPECT_EQ(host_crash_reason(c.launcher, how, r), "");
     }
 }
 

@@ -93,18 +93,73 @@ def command(kit, name, args):
     return kit["start"]["launcher"] + [program_path(kit, name)] + list(args)
 
 
+def host_crashes():
+    """The signatures of a host's own crashes, tests/host_crashes: one dict a line."""
+    fields = ("launcher", "sink", "status", "output", "error", "reason")
+    with open(os.path.join(SRC, "tests", "host_crashes"), encoding="utf-8") as f:
+        rows = [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
+    for row in rows:
+        if len(row) != len(fields):
+            raise ValueError(f"tests/host_crashes: not {len(fields)} fields: {row}")
+    return [dict(zip(fields, row)) for row in rows]
+
+
+HOST_CRASHES = host_crashes()
+# A run that ends as its launcher's own crash is started again this many times at most.
+STARTS_AGAIN = 2
+
+
+def launcher_name(kit):
+    """The program under a build's programs: the launcher's first word that is neither env nor
+    a variable it sets (the Windows build's launcher is env LC_ALL=C.UTF-8 wine)."""
+    for word in kit["start"]["launcher"]:
+        name = os.path.basename(word)
+        if name != "env" and "=" not in name:
+            return name
+    return ""
+
+
+def host_crash_reason(kit, out, err, status):
+    """The reason a run's end (its output on a pipe) is its launcher's own crash, or None."""
+    launcher = launcher_name(kit)
+
+    def matches(field, text):
+        return field == "any" or (field == "empty" and not text) or \
+            (field.startswith("~") and field[1:].encode() in text)
+
+    for c in HOST_CRASHES:
+        if launcher and launcher.startswith(c["launcher"]) and c["sink"] in ("any", "pipe") and \
+                c["status"] in ("any", str(status)) and matches(c["output"], out) and matches(c["error"], err):
+            return c["reason"]
+    return None
+
+
+def report_start_again(words, reason):
+    """Adds a line "again" to CHECK_RESULTS/started-again.txt, which tests/tally counts."""
+    results = os.environ.get("CHECK_RESULTS")
+    if results:
+        line = "again\t" + " ".join(words) + "\t" + reason + "\n"
+        fd = os.open(os.path.join(results, "started-again.txt"), os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o644)
+        try:
+            os.write(fd, line.encode())
+        finally:
+            os.close(fd)
+
+
 def run(kit, name, args, restarted=None):
     """Runs the program with standard input empty; returns its standard output, standard error
-    and status. A run that ends with status 1 having written nothing, which no program of the
-    toolkit does, is started again as often as the build's retries say (Wine ends a run so now
-    and then); each such run is added to the list restarted."""
+    and status. A run that ends as its launcher's own crash (tests/host_crashes) is started again,
+    at most twice; each start again is added to the list restarted as (name, args, reason) and
+    to tests/check's count."""
     words = command(kit, name, args)
-    for attempt in range(kit["start"]["retries"] + 1):
-        if attempt and restarted is not None:
-            restarted.append((name, args))
+    for attempt in range(STARTS_AGAIN + 1):
         p = subprocess.run(words, stdin=subprocess.DEVNULL, capture_output=True)
-        if (p.returncode, p.stdout, p.stderr) != (1, b"", b""):
+        reason = host_crash_reason(kit, p.stdout, p.stderr, p.returncode)
+        if reason is None or attempt == STARTS_AGAIN:
             break
+        if restarted is not None:
+            restarted.append((name, args, reason))
+        report_start_again([os.fsdecode(w) for w in words], reason)
     return p.stdout, p.stderr, p.returncode
 
 

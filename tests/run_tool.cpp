@@ -19,6 +19,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <tuple>
@@ -31,17 +32,27 @@ using steady = std::chrono::steady_clock;
 // The programs under test: those of this build, or of the build that VELTRAND_TOOL_DIR names
 // (a cross build), started the way that build's toolkit.json says (cmake/toolkit.cmake writes
 // it, and the scripts read it too): the command words that run a program of the build (an
-// emulator; none for a native build), the programs' file suffix, the system they are for, how
-// many times a run that the launcher lost is started again, and each program's name and its
-// path in the build folder.
+// emulator; none for a native build), the programs' file suffix, the system they are for,
+// whether Node starts them itself (the npm commands), and each program's name and its path in
+// the build folder.
 struct launch {
     std::string dir;
     std::vector<std::string> launcher;
     std::string suffix;
     std::string system;
-    int retries = 0;
+    bool node_started = false;
     std::vector<std::pair<std::string, std::string>> programs; // name, path in dir
 };
+
+std::vector<std::string> tab_fields(const std::string &line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
 
 const launch &build_launch()
 {
@@ -61,7 +72,7 @@ const launch &build_launch()
             l.launcher.push_back(word.text);
         l.suffix = start["suffix"].text;
         l.system = start["system"].text;
-        l.retries = static_cast<int>(start["retries"].value);
+        l.node_started = start["node_started"].truth;
         for (const json &program : kit["programs"].items)
             l.programs.emplace_back(program["name"].text, program["path"].text);
         return l;
@@ -168,8 +179,8 @@ std::pair<int, int> small_connection()
 }
 
 // Takes what the program writes to read_fd as the options say, until its end, the bytes to
-// keep, or the run's deadline (stop).
-void take_output(pid_t pid, int read_fd, const run_options &how, steady::time_point stop, run_result &r)
+// keep, or the run's deadline (stop); false when the deadline came first.
+bool take_output(pid_t pid, int read_fd, const run_options &how, steady::time_point stop, run_result &r)
 {
     // Small odd reads from the connection leave its buffers nearly full, so that the program's
     // writes keep finding room for part of a block only.
@@ -177,10 +188,10 @@ void take_output(pid_t pid, int read_fd, const run_options &how, steady::time_po
     std::vector<char> buf(chunk);
     for (;;) {
         if (how.keep >= 0 && static_cast<long>(r.out.size()) >= how.keep)
-            break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stop - steady::now()).count();
+            return true;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(stop - steady::now()).count();
         if (left <= 0)
-            break;
+            return false;
         pollfd p{read_fd, POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
         if (ready < 0 && errno == EINTR)
@@ -194,7 +205,7 @@ void take_output(pid_t pid, int read_fd, const run_options &how, steady::time_po
         if (n > 0)
             r.out.append(buf.data(), static_cast<std::size_t>(n));
         else if (n == 0 || errno != EINTR)
-            break; // end of file, or EIO once a terminal's last writer has gone
+            return true; // end of file, or EIO once a terminal's last writer has gone
         if (how.slow) {
             // The pipe holds one page, so the last sample comes while the program is still
             // writing its final blocks.
@@ -291,6 +302,11 @@ bool wasi_runner()
     return build_launch().system == "WASI";
 }
 
+bool node_started()
+{
+    return build_launch().node_started;
+}
+
 bool windows_programs()
 {
     return build_launch().system == "Windows";
@@ -349,7 +365,9 @@ sink_ends open_sink(const run_options &how, const temporary &file)
         if (how.slow)
             fcntl(fds[0], F_SETPIPE_SZ, 4096);
         ends = {fds[1], fds[0]};
-        if (how.where == sink::broken_pipe) {
+        // A reader that keeps nothing has gone before the program starts, so that even its
+        // first small write, which the pipe would hold, meets it gone.
+        if (how.where == sink::broken_pipe || how.keep == 0) {
             close(ends.read);
             ends.read = -1;
         }
@@ -403,24 +421,33 @@ pid_t start_program(const std::string &path, const std::vector<std::string> &arg
     return pid;
 }
 
-// Waits for the program's end until stop; past it the program is killed and the run marked
-// hung. Either way the child is reaped.
+// Waits for the program's end until stop: a pidfd becomes readable when the child ends. Past
+// stop the program is killed and the run marked hung. Either way the child is reaped.
 void wait_until(pid_t pid, steady::time_point stop, run_result &r)
 {
-    int how = 0;
-    for (useconds_t pause = 100;; pause = std::min<useconds_t>(2 * pause, 10000)) {
-        const pid_t done = waitpid(pid, &how, WNOHANG);
-        if (done == pid)
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (ended < 0)
+        throw std::runtime_error("cannot open a pidfd for the program");
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(stop - steady::now()).count();
+        pollfd p{ended, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (ready != 0 || left <= 0) {
+            if (ready < 0 && errno == EINTR)
+                continue;
             break;
-        if (done < 0 && errno != EINTR)
-            return;
-        if (steady::now() > stop) {
-            r.hung = true;
-            kill(pid, SIGKILL);
-            wait_for(pid, r.status, r.signal);
-            return;
         }
-        usleep(pause);
+    }
+    close(ended);
+    int how = 0;
+    const pid_t done = waitpid(pid, &how, WNOHANG);
+    if (done < 0)
+        return;
+    if (done == 0) {
+        r.hung = true;
+        kill(pid, SIGKILL);
+        wait_for(pid, r.status, r.signal);
+        return;
     }
     if (WIFEXITED(how))
         r.status = WEXITSTATUS(how);
@@ -458,11 +485,18 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
     const pid_t pid = start_program(path, args, how, file, how.err_fd >= 0 ? how.err_fd : err.fd, read_fd);
     if (how.meanwhile != nullptr)
         how.meanwhile(pid, read_fd);
+    // The reader's end goes once the bytes to keep are in, so that the program meets a reader
+    // gone; but at the deadline the program is killed first: a terminal's hang-up would end it
+    // by SIGHUP before the kill.
     if (read_fd >= 0) {
-        take_output(pid, read_fd, how, stop, r);
-        close(read_fd);
+        if (take_output(pid, read_fd, how, stop, r)) {
+            close(read_fd);
+            read_fd = -1;
+        }
     }
     wait_until(pid, stop, r);
+    if (read_fd >= 0)
+        close(read_fd);
     if (r.hung)
         ADD_FAILURE() << "killed after its deadline of " << how.deadline.count() << " ms: "
                       << command_line(path, args) << ", its standard output on the sink \"" << sink_name(how.where)
@@ -477,27 +511,99 @@ run_result run_once(const std::string &tool, const std::vector<std::string> &arg
     return r;
 }
 
-} // namespace
+// A host's own crash, one line of tests/host_crashes: the launcher it comes from, the sink, the
+// status, what standard output and standard error hold, and the reason printed for the start
+// again. "any" matches whatever the run did; "empty" matches nothing written; "~TEXT" an error
+// that holds TEXT.
+struct host_crash {
+    std::string launcher, where, status, output, error, reason;
+};
 
-// A run the launcher lost, which the build's toolkit.json says to start again ("retries"):
-// status 1 having written nothing at all, which no program of the toolkit does (a failed write
-// says so on standard error), as Wine now and then ends one; or, on a busy machine, a first
-// write to Wine's console on a pseudo-terminal that was not ready and found no handle. A program
-// that really fails so fails again.
-static bool launcher_lost_the_run(const std::string &tool, const run_options &how, const run_result &r)
+const std::vector<host_crash> &host_crashes()
 {
-    if (r.status != 1 || !r.out.empty() || how.err_fd >= 0)
-        return false;
-    const std::string name = tool.substr(tool.rfind('/') + 1);
-    return r.err.empty() || (how.where == sink::terminal &&
-                             r.err == name + ": write error on standard output: Bad file descriptor\n");
+    static const std::vector<host_crash> list = [] {
+        std::vector<host_crash> each;
+        for (const std::string &line : split_lines(read_file(VELTRAND_SOURCE_DIR "/tests/host_crashes"))) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            const std::vector<std::string> fields = tab_fields(line);
+            if (fields.size() != 6)
+                throw std::runtime_error("tests/host_crashes: not six fields: " + line);
+            each.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+        }
+        return each;
+    }();
+    return list;
 }
 
+bool matches(const std::string &field, const std::string &text)
+{
+    if (field == "any")
+        return true;
+    if (field == "empty")
+        return text.empty();
+    return field[0] == '~' && text.find(field.substr(1)) != std::string::npos;
+}
+
+} // namespace
+
+std::string host_crash_reason(const std::string &launcher, const run_options &how, const run_result &r)
+{
+    if (launcher.empty() || how.err_fd >= 0)
+        return {};
+    for (const host_crash &c : host_crashes())
+        if (launcher.compare(0, c.launcher.size(), c.launcher) == 0 &&
+            (c.where == "any" || c.where == sink_name(how.where)) &&
+            (c.status == "any" || (r.status >= 0 && c.status == std::to_string(r.status))) &&
+            matches(c.output, r.out) && matches(c.error, r.err))
+            return c.reason;
+    return {};
+}
+
+namespace {
+
+// Says that a run is started again, and why: on standard output, and as a line "again" in
+// CHECK_RESULTS/started-again.txt for tests/check's closing count (one write, so that runs side
+// by side never mix their lines).
+void report_start_again(const std::string &reason, const std::string &command)
+{
+    std::printf("started again after a host's own crash (%s): %s\n", reason.c_str(), command.c_str());
+    std::fflush(stdout);
+    const char *results = std::getenv("CHECK_RESULTS");
+    if (results == nullptr || *results == '\0')
+        return;
+    const std::string line = "again\t" + command + "\t" + reason + "\n";
+    const int fd = open((std::string(results) + "/started-again.txt").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd >= 0) {
+        ssize_t written = write(fd, line.data(), line.size());
+        (void)written;
+        close(fd);
+    }
+}
+
+} // namespace
+
+// A run that its launcher crashed is started again, at most twice: a program that really
+// fails so fails again, and is the result.
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how)
 {
+    // The program under the build's programs: the launcher's first word that is neither env
+    // nor a variable it sets (the Windows build's launcher is env LC_ALL=C.UTF-8 wine).
+    std::string name;
+    for (const std::string &word : build_launch().launcher) {
+        name = word.substr(word.rfind('/') + 1);
+        if (name != "env" && name.find('=') == std::string::npos)
+            break;
+        name.clear();
+    }
     run_result r = run_once(tool, args, how);
-    for (int again = 0; again < build_launch().retries && launcher_lost_the_run(tool, how, r); ++again)
+    for (int again = 0; again < 2; ++again) {
+        const std::string reason = host_crash_reason(name, how, r);
+        if (reason.empty())
+            break;
+        report_start_again(reason, command_line(tool_path(tool), args));
         r = run_once(tool, args, how);
+    }
     return r;
 }
 
@@ -547,4 +653,3 @@ std::string write_error(const std::string &tool, const std::string &reason)
 {
     return tool + ": write error on standard output: " + reason + "\n";
 }
-

@@ -30,7 +30,8 @@ struct run_options {
     int err_fd = -1;                     // standard error to this descriptor, not captured
     bool nonblocking = false;            // the program inherits a non-blocking pipe
     bool slow = false;                   // small reads with pauses, through a pipe of one page
-    long keep = -1;                      // close the read end after this many bytes (-1: read on)
+    long keep = -1;                      // close the read end after this many bytes (0: before the
+                                         // program starts; -1: read on)
     // Runs in the parent before it reads, with the child and the read end: sends a signal
     // while the program is stuck on a full pipe, say.
     void (*meanwhile)(pid_t child, int read_fd) = nullptr;
@@ -47,6 +48,12 @@ struct run_result {
     bool hung = false;  // killed after the deadline (the test has failed)
     long peak_kib = 0;  // the program's peak resident memory, sampled during a slow read
 };
+
+// The reason a run's end is its launcher's own crash, by the signatures of tests/host_crashes,
+// or "" for an end that is the program's result. launcher is the launcher's file name (wine,
+// qemu-aarch64, ...; "" for a program run natively). run_tool starts such a run again, at most
+// twice, and says so on standard output and in CHECK_RESULTS/started-again.txt.
+std::string host_crash_reason(const std::string &launcher, const run_options &how, const run_result &r);
 
 // tool is a program's name (cyclix, ..., fault_probe, windows_pipe) or a path; args exclude the program name.
 run_result run_tool(const std::string &tool, const std::vector<std::string> &args, const run_options &how);
@@ -78,10 +85,13 @@ void wait_for(pid_t pid, int &status, int &signal);
 // the build's launch command (an emulator).
 const char *emulator();
 
-// Whether the programs are WebAssembly ones run by web/wasi-run. Node, under them, resets the
-// signal dispositions a caller leaves (an ignored SIGPIPE or SIGXFSZ): the cases that stage
-// these are left out there.
+// Whether the programs are WebAssembly ones run by web/wasi-run, which keeps the caller's
+// signals for them, but under Node: the few cases Node cannot do as natively are left out there.
 bool wasi_runner();
+// Whether they are commands that Node starts itself (the npm package's: "node_started" in the
+// build's toolkit.json): Node has reset the signals the caller ignored or blocked, and read its own
+// variables from the environment, before the runner's first line.
+bool node_started();
 // The programs are Windows programs (run under Wine): a reader gone is a write error there,
 // since Windows has no SIGPIPE, and the callers' signals and limits reach Wine, not them.
 bool windows_programs();

@@ -11,6 +11,7 @@
 //   soft_diff [operations [seed [threads]]]    default: 3000000 operations, seed 1, 4 threads
 //
 // Prints the number of operations compared and the first differences; exits 1 on any.
+#include "random_bits.h"
 #include "soft_form.h"
 
 #include <atomic>
@@ -27,19 +28,6 @@ namespace {
 using u64 = std::uint64_t;
 
 constexpr unsigned faults = ex_invalid | ex_zero_divide | ex_overflow;
-
-struct random_bits {
-    u64 state;
-    u64 next()
-    {
-        // splitmix64
-        u64 z = (state += 0x9e3779b97f4a7c15);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-        return z ^ (z >> 31);
-    }
-    unsigned below(unsigned n) { return static_cast<unsigned>(next() % n); }
-};
 
 soft_extended make(bool negative, int biased, u64 significand)
 {

@@ -106,6 +106,9 @@ TEST(WidePair, QuotientAndRemainderAsTheCompilersType)
             const u64 q = pair_divide(pair_of(n), d, r);
             ASSERT_EQ(q, static_cast<u64>(n / d)) << static_cast<u64>(n >> 64) << " " << static_cast<u64>(n) << " " << d;
             ASSERT_EQ(r, static_cast<u64>(n % d));
+            u64 wr = 0; // the double word's own quotient: the processor's division where it has one
+            ASSERT_EQ(wide_divide(n, d, wr), q);
+            ASSERT_EQ(wr, r);
         }
 }
 

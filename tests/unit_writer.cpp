@@ -269,8 +269,8 @@ TEST(WriteAll, ReportsTheErrorThatStopsIt)
 }
 
 // The write-error line's words: the frame's own text for each error a write or a close reports,
-// so that every host prints the same line; each in the GNU C library's words, which a Linux
-// build printed before it had a table of its own, and a plain text with the number otherwise.
+// so that every host prints the same line; each in the GNU C library's words, and a plain text
+// with the number otherwise. Under that library, every number reads as its strerror has it.
 TEST(ErrorText, EachErrorHasTheCLibraryWordsAndAnyOtherItsNumber)
 {
     const struct {
@@ -290,6 +290,9 @@ TEST(ErrorText, EachErrorHasTheCLibraryWordsAndAnyOtherItsNumber)
         {EPERM, "Operation not permitted"},
         {ENXIO, "No such device or address"},
         {ECONNRESET, "Connection reset by peer"},
+        {EROFS, "Read-only file system"},
+        {ESTALE, "Stale file handle"},
+        {ENOLCK, "No locks available"},
         {9999, "Unknown error 9999"},
         {-7, "Unknown error -7"},
         {0, "Unknown error 0"},
@@ -297,11 +300,7 @@ TEST(ErrorText, EachErrorHasTheCLibraryWordsAndAnyOtherItsNumber)
     for (const auto &c : cases)
         EXPECT_STREQ(error_text(c.error), c.text) << c.error;
 #ifdef __GLIBC__
-    for (int e = 1; e < 256; ++e) {
-        const std::string text = error_text(e);
-        if (text.rfind("Unknown error ", 0) != 0) {
-            EXPECT_EQ(text, std::strerror(e)) << e;
-        }
-    }
+    for (int e = 1; e < unnamed_error; ++e)
+        EXPECT_EQ(std::string(error_text(e)), std::strerror(e)) << e;
 #endif
 }

@@ -8,7 +8,8 @@ they print with what the pages show.
 FOLDER is the unpacked ZIP, where the examples run (the pages' prompt is C:\\veltrand>). The
 commands of a page's example blocks run in one cmd.exe, as a batch file; each block's standard
 output and error together are compared with the block's other lines, without white space at the ends of
-lines. Prints one line a block; exit status 1 if any differs.
+lines. Prints one line a block; exit status 1 if any differs, if a page has no example block
+(its prompt is not the one above), or if cmd.exe does not end within TIMEOUT seconds.
 """
 import html
 import re
@@ -17,6 +18,7 @@ import sys
 
 PROMPT = "C:\\veltrand> "
 MARK = "@@ example "
+TIMEOUT = 120
 
 
 def blocks(page):
@@ -45,13 +47,23 @@ def main():
         # All the blocks of a page in one batch file, as README.txt says a prompt's lines go
         # into one (a for loop's % doubled), each block's output after a line of its own.
         examples = list(blocks(page))
+        if not examples:
+            failed = 1
+            print(f"FAIL {page.split('/')[-1]}: no example block with the prompt {PROMPT.strip()}")
+            continue
         batch = ["@echo off"]
         for k, (commands, _) in enumerate(examples):
             batch += [f"echo {MARK}{k}"] + [c.replace("%", "%%") if c.startswith("for ") else c for c in commands]
         with open(f"{folder}/examples.bat", "w", newline="\r\n") as f:
             f.write("\n".join(batch) + "\n")
-        run = subprocess.run(["wine", "cmd", "/c", "examples.bat"], cwd=folder, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+        try:
+            run = subprocess.run(["wine", "cmd", "/c", "examples.bat"], cwd=folder, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
+                                 timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            failed = 1
+            print(f"FAIL {page.split('/')[-1]}: cmd.exe did not end within {TIMEOUT} seconds")
+            continue
         outputs = run.stdout.replace("\r\n", "\n").split(MARK)[1:]
         for k, (commands, want) in enumerate(examples):
             got = [line.rstrip() for line in outputs[k].split("\n")[1:]] if k < len(outputs) else []

@@ -1,26 +1,39 @@
 // SPDX-License-Identifier: MIT
 // The page: a program and its arguments as fields, a run of the WebAssembly program, its lines,
 // standard error and status, a plot of the values, the file to download, the table as a WAV
-// file and as a looped sound, the command line to copy, and a link that runs the same again.
-// Text from the link and the fields reaches the program as its arguments and is shown only as
-// text (textContent), never as markup.
+// file and as a looped sound, the command lines to copy, and a link that runs the same again.
+// The rules (what a run gives, the labels, the WAV file, the command lines) are rules.js's;
+// this file is the view. Everything the page offers after a run belongs to that run: a run
+// without a table withdraws the plot, the sound and the WAV file. Text from the link and the
+// fields reaches the program as its arguments and is shown only as text (textContent), never
+// as markup.
 import {manual} from './manual.js';
 import {run_command} from './wasi.js';
+import * as rules from './rules.js';
 
 const $ = (id) => document.getElementById(id);
 const excerpt_lines = 6; // shown at each end of a long table
-const count_min = -32768, count_max = 32767; // the 16-bit range every count wraps into
 
-const modules = new Map();
+// The page's one state: the programs compiled so far, the run on show (null before the first),
+// the plot as drawn, the sound, and the addresses of the files offered.
+const state = {
+  modules: new Map(),
+  run: null, // {program, args, status, lines, values, marks, table}
+  plot: {layout: null, base: null, index: null, pending: null, x: 0},
+  sound: {context: null, source: null, gain: null, buffer: null},
+  urls: {dat: null, wav: null},
+};
+window.veltrand = {sound: state.sound}; // what plays, for the console and the tests
+
 function load(program) {
-  if (!modules.has(program)) {
-    modules.set(program, fetch(`${program}.wasm`).then((response) => {
+  if (!state.modules.has(program)) {
+    state.modules.set(program, fetch(`${program}.wasm`).then((response) => {
       if (!response.ok)
         throw new Error(`${program}.wasm: ${response.status} ${response.statusText}`);
       return response.arrayBuffer();
     }).then((bytes) => WebAssembly.compile(bytes)));
   }
-  return modules.get(program);
+  return state.modules.get(program);
 }
 
 // --- the fields -----------------------------------------------------------------------------
@@ -70,139 +83,7 @@ function field_values() {
   return Array.from(document.querySelectorAll('#fields input'), (input) => input.value);
 }
 
-// --- how the programs read their arguments, for the notes ------------------------------------
-
-// An integer argument as the programs read it: white space, a sign, digits; wrapped to 16 bits.
-// Returns the number as written and as read.
-function read_integer(text) {
-  const m = /^[ \t\n\v\f\r]*([+-]?)(\d*)/.exec(text);
-  const written = m[2] === '' ? 0n : BigInt(m[1] + m[2]);
-  return {written, read: Number(BigInt.asIntN(16, written))};
-}
-
-// A real as the programs read it, near enough for the notes (the longest prefix that is a
-// number; no number reads as 0).
-function read_real(text) {
-  const m = /^[ \t\n\v\f\r]*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?/.exec(text);
-  return m === null ? 0 : Number(m[0]);
-}
-
-// A count that is read as a real and cut toward zero, then wrapped like an integer.
-function read_cut(text) {
-  const real = Math.trunc(read_real(text));
-  if (!Number.isFinite(real) || Math.abs(real) >= 2 ** 63)
-    return null; // the program stops with a fault before its first line
-  const written = BigInt(real);
-  return {written, read: Number(BigInt.asIntN(16, written))};
-}
-
-function read_count(argument, text) {
-  if (argument.reads === 'integer')
-    return read_integer(text);
-  if (argument.reads === 'cut')
-    return read_cut(text);
-  return null;
-}
-
-function minus(n) {
-  return String(n).replace('-', '\u2212');
-}
-
-// What the page tells besides the program's own output: the counts that wrap, a period that
-// writes nothing, and a table longer than its period.
-function run_notes(program, args, count) {
-  const known = manual[program].arguments;
-  if (args.length !== known.length)
-    return [];
-  const notes = [];
-  const counts = new Map();
-  known.forEach((argument, i) => {
-    const c = read_count(argument, args[i]);
-    if (c === null)
-      return;
-    counts.set(argument.name, c.read);
-    if (c.written < count_min || c.written > count_max)
-      notes.push(`${argument.name} = ${args[i].trim()} reads as ${minus(c.read)}: integers wrap ` +
-        `into the 16-bit range \u221232768 to 32767.`);
-  });
-  const period = known.find((a) => counts.has(a.name) && (a.name === 'D' || a.name === 'N'));
-  if (period === undefined)
-    return notes;
-  const p = counts.get(period.name);
-  if (p <= 0 && count === 0)
-    notes.push(`A length ${period.name} of 0 or less writes nothing: ${program} wrote 0 lines.`);
-  else if (p > 0 && count > p) {
-    // Why, in the words of the manual page's OUTPUT (both transition samples are always written).
-    let why = '';
-    if (counts.has('D1')) {
-      const d1 = counts.get('D1');
-      why = d1 === count_max ? `: D1 = 32767 is a special case, the A2 part starts at index ` +
-        `\u221232768 and the table has D+65536 lines` : d1 >= p ? `: with D1 \u2265 D the table runs ` +
-        `to its second transition sample, at index D1 = ${d1}, so it holds D1+1 lines` : d1 <= 0 ?
-        `: with D1 \u2264 0 both transition samples are written, so the table holds D\u2212D1+1 lines` : '';
-    }
-    notes.push(`${program} wrote ${count} lines, more than ${period.name} = ${p}${why}.`);
-  }
-  return notes;
-}
-
-// --- the command line and the link -----------------------------------------------------------
-
-// A word the shell takes as it stands, or the word in single quotes.
-function shell_word(text) {
-  return /^[A-Za-z0-9_+\-.,:=/@%]+$/.test(text) ? text : `'${text.replaceAll("'", "'\\''")}'`;
-}
-
-function file_name(program, kind = 'dat') {
-  return `${program}.${kind}`;
-}
-
-// A link carries the program and each argument in a parameter of its own, so that any text,
-// spaces included, comes back exactly: ?program=cyclix&arg=0&arg=1.0&arg=64.
-function link_query(program, args) {
-  const query = new URLSearchParams({program});
-  for (const a of args)
-    query.append('arg', a);
-  return '?' + query.toString();
-}
-
-// The program and arguments of a link: the form above, or the older ?run=PROGRAM+ARG+...,
-// split at spaces.
-function read_link(search) {
-  const query = new URLSearchParams(search);
-  if (query.has('program'))
-    return {program: query.get('program'), args: query.getAll('arg')};
-  if (query.has('run')) {
-    const [program, ...args] = query.get('run').split(' ');
-    return {program, args};
-  }
-  return null;
-}
-
 // --- the lines ------------------------------------------------------------------------------
-
-function value_of(line) {
-  const special = /^\s?([+-])(INF|NAN)$/.exec(line);
-  if (special !== null)
-    return special[2] === 'NAN' ? NaN : special[1] === '-' ? -Infinity : Infinity;
-  return Number(line);
-}
-
-// The whole lines of standard output, and the bytes of a last line without its line end (a
-// run stopped by a fault keeps only whole 512-byte blocks).
-function split_lines(text) {
-  const end = text.lastIndexOf('\n');
-  return {lines: end < 0 ? [] : text.slice(0, end).split('\n'), rest: text.slice(end + 1)};
-}
-
-function count_text(lines, rest) {
-  const n = lines.length;
-  const whole = `${n} line${n === 1 ? '' : 's'} on standard output`;
-  if (rest === '')
-    return whole;
-  const bytes = new TextEncoder().encode(rest).length;
-  return `${whole}, then ${bytes} byte${bytes === 1 ? '' : 's'} of a line cut short (no line end)`;
-}
 
 function show_excerpt(lines, rest) {
   const shown = [];
@@ -223,26 +104,6 @@ function show_excerpt(lines, rest) {
 
 // --- the plot -------------------------------------------------------------------------------
 
-const plot = {values: [], lines: [], marks: [], base: null, layout: null, pending: null, index: null};
-
-// About count steps of 1, 2 or 5 times a power of ten between lo and hi.
-function ticks(lo, hi, count) {
-  const span = hi - lo;
-  if (!Number.isFinite(span) || span <= 0)
-    return lo < 0 && hi > 0 ? [lo, 0, hi] : [lo, hi];
-  const raw = span / count;
-  const power = 10 ** Math.floor(Math.log10(raw));
-  const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= raw);
-  const marks = [];
-  for (let t = Math.ceil(lo / step) * step; t <= hi + step * 1e-9; t += step)
-    marks.push(Math.abs(t) < step * 1e-9 ? 0 : t);
-  return marks;
-}
-
-function tick_text(t) {
-  return String(Number(t.toPrecision(6)));
-}
-
 function colours() {
   const style = getComputedStyle($('plot'));
   const get = (name) => style.getPropertyValue(name).trim();
@@ -251,60 +112,26 @@ function colours() {
     pointer: get('--plot-pointer'), special: get('--plot-special')};
 }
 
-// The least and greatest finite values, and the bounds to mark: the table's own, and any the
-// run adds (m±R for noisix).
-function value_range(values, marks) {
-  let lo = Infinity, hi = -Infinity;
-  for (const v of values) {
-    if (Number.isFinite(v)) {
-      if (v < lo)
-        lo = v;
-      if (v > hi)
-        hi = v;
-    }
-  }
-  if (lo > hi)
-    lo = hi = 0;
-  // The run's own bounds first: where two labels would overlap, the first is the one written.
-  const bounds = [...new Set([...marks.map((m) => m.value).filter(Number.isFinite), lo, hi])];
-  let bottom = Math.min(...bounds), top = Math.max(...bounds);
-  if (bottom === top) {
-    const d = bottom !== 0 ? Math.abs(bottom) / 10 : 1;
-    bottom -= d;
-    top += d;
-  }
-  // A margin of a tenth of the range above and below, so that no run lies on the frame;
-  // halves, so that a range from -1e308 to 1e308 does not overflow.
-  const margin = (top / 2 - bottom / 2) / 5;
-  return {lo: bottom - margin, hi: top + margin, bounds, least: lo, greatest: hi};
-}
-
-// The dashed lines in words, for those who do not see the plot.
-function bounds_text(range, marks) {
-  const said = [`the least value ${minus(tick_text(range.least))}`, `the greatest ${minus(tick_text(range.greatest))}`,
-    ...marks.filter((m) => Number.isFinite(m.value)).map((m) => `${m.name} = ${minus(tick_text(m.value))}`)];
-  return `Dashed lines: ${said.join(', ')}.`;
-}
-
-// Where things go: the frame's box in CSS pixels, and sample i held from x_of(i) to x_of(i+1),
-// so that the n samples fill the axis from end to end.
-function plot_layout(width, height, n, range, ratio) {
-  const box = {left: 84, right: width - 14, top: 12, bottom: height - 40};
+// Where things go: the frame's box in CSS pixels (lower where the offset is written above the
+// labels), and sample i held from x_of(i) to x_of(i+1), so that the n samples fill the axis
+// from end to end.
+function plot_layout(width, height, n, range, scale, ratio) {
+  const box = {left: 84, right: width - 14, top: scale.offset_text === '' ? 12 : 26, bottom: height - 40};
   const x_of = (i) => box.left + (i / n) * (box.right - box.left);
   const y_of = (v) => box.bottom - ((v / 2 - range.lo / 2) / (range.hi / 2 - range.lo / 2)) * (box.bottom - box.top);
-  return {box, x_of, y_of, n, ratio, range};
+  return {box, x_of, y_of, n, ratio, range, scale, width, height};
 }
 
 function draw_frame(g, layout, c) {
-  const {box, x_of, y_of, n, range} = layout;
+  const {box, x_of, y_of, n, range, scale} = layout;
   g.fillStyle = c.back;
-  g.fillRect(0, 0, box.right + 14, box.bottom + 40);
+  g.fillRect(0, 0, layout.width, layout.height);
   g.font = '12px ui-monospace, "DejaVu Sans Mono", monospace';
   g.lineWidth = 1;
   g.textAlign = 'right';
   g.textBaseline = 'middle';
-  // The grid under the bounds (dashed); the bounds' labels first, then the ticks' labels
-  // where no label is near.
+  // The grid under the bounds (dashed); the bounds' labels first, then the marks' labels
+  // where no label is near and none reads the same.
   const across = (v, colour) => {
     const y = Math.round(y_of(v)) + 0.5;
     g.strokeStyle = colour;
@@ -314,25 +141,31 @@ function draw_frame(g, layout, c) {
     g.stroke();
   };
   const labelled = [];
-  const label = (v, colour, space) => {
+  const label = (text, v, colour, space) => {
     const y = Math.round(y_of(v)) + 0.5;
-    if (labelled.every((l) => Math.abs(l - y) > space)) {
+    if (labelled.every((l) => Math.abs(l.y - y) > space && l.text !== text)) {
       g.fillStyle = colour;
-      g.fillText(tick_text(v), box.left - 6, y);
-      labelled.push(y);
+      g.fillText(text, box.left - 6, y);
+      labelled.push({y, text});
     }
   };
-  const levels = ticks(range.lo, range.hi, 6);
-  levels.forEach((t) => across(t, c.grid));
+  const marks = range.bounds.length > 0 ? scale.marks : [];
+  marks.forEach((t) => across(t, c.grid));
   g.setLineDash([4, 3]);
   range.bounds.forEach((b) => across(b, c.bound));
-  range.bounds.forEach((b) => label(b, c.bound, 12));
-  levels.forEach((t) => label(t, c.text, 14));
+  range.bounds.forEach((b) => label(scale.bound_label(b), b, c.bound, 12));
+  marks.forEach((t) => label(scale.label(t), t, c.text, 14));
   g.setLineDash([]);
+  // The offset, once, above the axis, where its length crowds no label.
+  if (scale.offset_text !== '') {
+    g.fillStyle = c.text;
+    g.textAlign = 'left';
+    g.fillText(scale.offset_text, box.left - 6, box.top - 14);
+  }
   g.fillStyle = c.text;
   g.textAlign = 'center';
   g.textBaseline = 'top';
-  for (const t of ticks(0, n, 8).filter(Number.isInteger)) {
+  for (const t of rules.scale(0, n, 8).marks.filter(Number.isInteger)) {
     const x = Math.round(x_of(t)) + 0.5;
     g.strokeStyle = c.grid;
     g.beginPath();
@@ -399,10 +232,9 @@ function draw_columns(g, layout, values) {
 }
 
 // Infinite samples as triangles on the frame's top (+INF) or bottom (-INF) edge, not-a-numbers
-// as rings on the middle line; returns what the note says of them.
+// as rings on the middle line.
 function draw_specials(g, layout, values, c) {
   const {box, x_of} = layout;
-  const found = {'+INF': 0, '-INF': 0, 'NAN': 0};
   g.fillStyle = c.special;
   g.strokeStyle = c.special;
   values.forEach((v, i) => {
@@ -411,13 +243,11 @@ function draw_specials(g, layout, values, c) {
     const x = (x_of(i) + x_of(i + 1)) / 2;
     g.beginPath();
     if (Number.isNaN(v)) {
-      found.NAN++;
       g.arc(x, (box.top + box.bottom) / 2, 3, 0, 2 * Math.PI);
       g.stroke();
       return;
     }
     const up = v > 0;
-    found[up ? '+INF' : '-INF']++;
     const y = up ? box.top : box.bottom;
     g.moveTo(x - 4, up ? y + 7 : y - 7);
     g.lineTo(x + 4, up ? y + 7 : y - 7);
@@ -425,19 +255,14 @@ function draw_specials(g, layout, values, c) {
     g.closePath();
     g.fill();
   });
-  const said = [];
-  if (found['+INF'] > 0)
-    said.push(`${found['+INF']} +INF sample${found['+INF'] === 1 ? '' : 's'}, marked on the top edge`);
-  if (found['-INF'] > 0)
-    said.push(`${found['-INF']} \u2212INF sample${found['-INF'] === 1 ? '' : 's'}, marked on the bottom edge`);
-  if (found.NAN > 0)
-    said.push(`${found.NAN} not-a-number${found.NAN === 1 ? '' : 's'}, marked as rings on the middle line`);
-  return said.length > 0 ? `Not on the scale: ${said.join('; ')}.` : '';
 }
 
+// Draws the run's table, and says in words what is dashed and what is off the scale. The time
+// it takes is left in the body's data-draw-ms.
 function draw_plot() {
+  const start = performance.now();
+  const {values, marks} = state.run;
   const canvas = $('plot');
-  const values = plot.values;
   const ratio = window.devicePixelRatio || 1;
   const width = canvas.clientWidth, height = canvas.clientHeight;
   canvas.width = Math.round(width * ratio);
@@ -445,7 +270,9 @@ function draw_plot() {
   const g = canvas.getContext('2d');
   g.setTransform(ratio, 0, 0, ratio, 0, 0);
   const c = colours();
-  const layout = plot_layout(width, height, values.length, value_range(values, plot.marks), ratio);
+  const range = rules.value_range(values, marks);
+  const scale = rules.scale(range.lo, range.hi, 6);
+  const layout = plot_layout(width, height, values.length, range, scale, ratio);
   draw_frame(g, layout, c);
   g.strokeStyle = c.line;
   g.lineWidth = 1.5;
@@ -453,23 +280,25 @@ function draw_plot() {
     draw_steps(g, layout, values);
   else
     draw_columns(g, layout, values);
-  $('plot-note').textContent = draw_specials(g, layout, values, c);
-  $('bounds').textContent = bounds_text(layout.range, plot.marks);
-  plot.base = g.getImageData(0, 0, canvas.width, canvas.height);
-  plot.layout = layout;
+  draw_specials(g, layout, values, c);
+  $('plot-note').textContent = rules.specials_text(values);
+  $('bounds').textContent = rules.bounds_text(range, marks, scale.offset_text);
+  state.plot.base = g.getImageData(0, 0, canvas.width, canvas.height);
+  state.plot.layout = layout;
   // The frame, for a reader of the pixels (the tests).
   Object.assign(canvas.dataset, {left: layout.box.left, right: layout.box.right, top: layout.box.top,
     bottom: layout.box.bottom});
-  if (plot.index !== null)
-    show_sample(plot.index);
+  if (state.plot.index !== null)
+    show_sample(state.plot.index);
+  document.body.dataset.drawMs = (performance.now() - start).toFixed(1);
 }
 
 // The sample at index i: a guide through its span, a mark, and its exact line.
 function show_sample(i) {
-  const {box, x_of, y_of, ratio} = plot.layout;
-  plot.index = i;
+  const {box, x_of, y_of, ratio} = state.plot.layout;
+  state.plot.index = i;
   const g = $('plot').getContext('2d');
-  g.putImageData(plot.base, 0, 0);
+  g.putImageData(state.plot.base, 0, 0);
   g.setTransform(ratio, 0, 0, ratio, 0, 0);
   const c = colours();
   const x = Math.round((x_of(i) + x_of(i + 1)) / 2) + 0.5;
@@ -479,157 +308,63 @@ function show_sample(i) {
   g.moveTo(x, box.top);
   g.lineTo(x, box.bottom);
   g.stroke();
-  const v = plot.values[i];
+  const v = state.run.values[i];
   if (Number.isFinite(v)) {
     g.fillStyle = c.pointer;
     g.beginPath();
     g.arc(x, y_of(v), 4, 0, 2 * Math.PI);
     g.fill();
   }
-  $('pointer').textContent = `index ${i}: ${plot.lines[i]}`;
+  $('pointer').textContent = `index ${i}: ${state.run.lines[i]}`;
 }
 
-function index_at(x) {
-  const {box, n} = plot.layout;
-  return Math.min(n - 1, Math.max(0, Math.floor(((x - box.left) / (box.right - box.left)) * n)));
+function sample_at(x) {
+  const {box, n} = state.plot.layout;
+  return rules.index_at(box.left, box.right, n, x);
 }
 
-$('plot').addEventListener('pointermove', (event) => {
-  if (plot.layout === null)
-    return;
-  plot.x = event.offsetX;
-  if (plot.pending === null)
-    plot.pending = requestAnimationFrame(() => {
-      plot.pending = null;
-      show_sample(index_at(plot.x));
-    });
-});
+// --- the files and the sound ----------------------------------------------------------------
 
-// From the keyboard: the arrows step a sample, Page Up and Page Down a tenth of the table,
-// Home and End go to its ends.
-$('plot').addEventListener('keydown', (event) => {
-  if (plot.layout === null)
-    return;
-  const n = plot.layout.n, at = plot.index ?? -1;
-  const step = Math.max(1, Math.round(n / 10));
-  const to = {ArrowRight: at + 1, ArrowUp: at + 1, ArrowLeft: at - 1, ArrowDown: at - 1,
-    PageUp: at + step, PageDown: at - step, Home: 0, End: n - 1}[event.key];
-  if (to === undefined)
-    return;
-  event.preventDefault();
-  show_sample(Math.min(n - 1, Math.max(0, to)));
-});
-
-window.addEventListener('resize', () => {
-  if (!$('figure').hidden && plot.values.length > 0)
-    draw_plot();
-});
-matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => {
-  if (!$('figure').hidden && plot.values.length > 0)
-    draw_plot();
-});
-
-// --- the WAV file and the sound -------------------------------------------------------------
-
-// A value as a 32-bit float sample, rounded as SoX rounds a text value when it writes a float
-// WAV file: to the nearest multiple of 2^-31 (halves away from zero) within [-1, 1 - 2^-31],
-// then to a multiple of 2^-24 (halves up), with 1 for the top 64 steps. Infinities clip to the
-// ends; a not-a-number is 0.
-function float_sample(v) {
-  if (Number.isNaN(v))
-    return 0;
-  const top = 2 ** 31;
-  let s = v * top;
-  s = s < 0 ? (s <= -top - 0.5 ? -top : Math.ceil(s - 0.5)) : (s >= top - 0.5 ? top - 1 : Math.floor(s + 0.5));
-  if (s > top - 1 - 64)
-    return 1;
-  return (Math.floor((s + 64) / 128) * 128) / top;
-}
-
-function float_samples(values) {
-  return Float32Array.from(values, float_sample);
-}
-
-// A mono WAV file of 32-bit float samples: the RIFF header, the format chunk of an IEEE float
-// format (tag 3, with its 2-byte extension size), the fact chunk with the number of samples,
-// and the data chunk.
-function wav_file(samples, rate) {
-  const data = samples.length * 4;
-  const bytes = new ArrayBuffer(58 + data);
-  const view = new DataView(bytes);
-  const text = (at, word) => [...word].forEach((ch, k) => view.setUint8(at + k, ch.charCodeAt(0)));
-  text(0, 'RIFF');
-  view.setUint32(4, 50 + data, true);
-  text(8, 'WAVE');
-  text(12, 'fmt ');
-  view.setUint32(16, 18, true);
-  view.setUint16(20, 3, true); // IEEE float
-  view.setUint16(22, 1, true); // mono
-  view.setUint32(24, rate, true);
-  view.setUint32(28, rate * 4, true); // bytes a second
-  view.setUint16(32, 4, true); // bytes a frame
-  view.setUint16(34, 32, true); // bits a sample
-  view.setUint16(36, 0, true); // no extension
-  text(38, 'fact');
-  view.setUint32(42, 4, true);
-  view.setUint32(46, samples.length, true);
-  text(50, 'data');
-  view.setUint32(54, data, true);
-  samples.forEach((sample, i) => view.setFloat32(58 + 4 * i, sample, true));
-  return bytes;
-}
-
-function wav_rate() {
-  const rate = Math.round(Number($('rate').value));
-  return Number.isFinite(rate) && rate >= 1 && rate <= 768000 ? rate : 48000;
-}
-
-const urls = {dat: null, wav: null};
+// A file offered by the link `id`, or withdrawn (bytes null): no link keeps an older run's file.
 function offer(id, kind, bytes, name) {
-  if (urls[kind] !== null)
-    URL.revokeObjectURL(urls[kind]);
-  urls[kind] = URL.createObjectURL(new Blob([bytes], {type: kind === 'wav' ? 'audio/wav' : 'application/octet-stream'}));
+  if (state.urls[kind] !== null)
+    URL.revokeObjectURL(state.urls[kind]);
+  state.urls[kind] = null;
   const a = $(id);
-  a.href = urls[kind];
+  if (bytes === null) {
+    a.removeAttribute('href');
+    return;
+  }
+  state.urls[kind] = URL.createObjectURL(new Blob([bytes], {type: kind === 'wav' ? 'audio/wav' : 'application/octet-stream'}));
+  a.href = state.urls[kind];
   a.download = name;
 }
 
 function offer_wav() {
-  const program = plot.program;
-  offer('wav', 'wav', wav_file(float_samples(plot.values), wav_rate()), file_name(program, 'wav'));
-  $('wav').textContent = `Save ${file_name(program, 'wav')}`;
+  const {program, values} = state.run;
+  const name = rules.file_name(program, 'wav');
+  offer('wav', 'wav', rules.wav_file(rules.float_samples(values), rules.wav_rate($('rate').value)), name);
+  $('wav').textContent = `Save ${name}`;
 }
 
 // The table as a wavetable: an AudioBuffer of its samples at the context's sample rate, looped
 // and played faster or slower, so that the whole table repeats at the frequency asked for.
-const sound = {context: null, source: null, gain: null, buffer: null};
-
-function table_buffer(context) {
-  const samples = float_samples(plot.values);
-  const buffer = context.createBuffer(1, Math.max(1, samples.length), context.sampleRate);
-  buffer.copyToChannel(samples, 0);
-  return buffer;
-}
-
-function frequency() {
-  const f = Number($('frequency').value);
-  return Number.isFinite(f) && f > 0 ? Math.min(f, 20000) : 440;
-}
-
-// What plays, for the console and the tests.
-window.veltrand = {sound};
-
 function listen() {
   stop();
+  if (state.run === null || !state.run.table)
+    return;
+  const sound = state.sound;
   sound.context ??= new AudioContext();
   const context = sound.context;
-  sound.buffer = table_buffer(context);
+  const samples = rules.float_samples(state.run.values);
+  sound.buffer = context.createBuffer(1, samples.length, context.sampleRate);
+  sound.buffer.copyToChannel(samples, 0);
   sound.gain = context.createGain();
   sound.gain.gain.value = Number($('volume').value);
   sound.source = context.createBufferSource();
   sound.source.buffer = sound.buffer;
   sound.source.loop = true;
-  sound.source.playbackRate.value = (frequency() * sound.buffer.length) / context.sampleRate;
+  tune();
   sound.source.connect(sound.gain).connect(context.destination);
   sound.source.start();
   context.resume();
@@ -637,105 +372,106 @@ function listen() {
   document.body.dataset.sound = 'playing';
 }
 
+function tune() {
+  const {source, buffer, context} = state.sound;
+  if (source !== null)
+    source.playbackRate.value = (rules.frequency($('frequency').value) * buffer.length) / context.sampleRate;
+}
+
 function stop() {
+  const sound = state.sound;
   if (sound.source !== null) {
     sound.source.stop();
     sound.source.disconnect();
     sound.source = null;
+    sound.buffer = null;
   }
   $('stop').disabled = true;
   document.body.dataset.sound = 'stopped';
 }
 
-$('listen').addEventListener('click', listen);
-$('stop').addEventListener('click', stop);
-$('volume').addEventListener('input', () => {
-  if (sound.gain !== null)
-    sound.gain.gain.value = Number($('volume').value);
-});
-$('frequency').addEventListener('input', () => {
-  if (sound.source !== null)
-    sound.source.playbackRate.value = (frequency() * sound.buffer.length) / sound.context.sampleRate;
-});
-$('rate').addEventListener('change', () => {
-  if (plot.values.length > 0)
-    offer_wav();
-});
-
 // --- a run ----------------------------------------------------------------------------------
 
-// The program's bytes: status, count, standard output and error, the file to download.
-function show_output(program, result, text, lines, rest) {
-  const decoder = new TextDecoder();
+// The program's bytes: status, count, standard output and error, the file to download (the
+// run's own bytes, whatever they are: a table, the usage text, nothing).
+function show_output(program, result, text, lines, rest, table) {
   $('status').value = String(result.status);
-  $('count').textContent = count_text(lines, rest);
+  $('count').textContent = rules.count_text(lines, rest);
   $('stdout').textContent = text;
-  $('stderr').textContent = decoder.decode(result.stderr);
+  $('stderr').textContent = new TextDecoder().decode(result.stderr);
   show_excerpt(lines, rest);
-  offer('download', 'dat', result.stdout, file_name(program));
-  $('download').textContent = `Download ${file_name(program)}`;
+  offer('download', 'dat', result.stdout, rules.file_name(program));
+  const what = result.stdout.length === 0 ? ' (empty)' : table ? '' : ' (the usage text)';
+  $('download').textContent = `Download ${rules.file_name(program)}${what}`;
 }
 
-// The same run elsewhere: the command line to copy, and the link (also in the address bar).
+// The same run elsewhere: the command lines to copy, and the link (also in the address bar).
 function show_command(program, args) {
-  $('command').textContent = [program, ...args].map(shell_word).join(' ') + ` > ${file_name(program)}`;
-  const query = link_query(program, args);
+  const lines = rules.command_lines(program, args);
+  $('command').textContent = lines.sh;
+  $('command-cmd').textContent = lines.cmd ?? 'cmd.exe cannot pass an argument that holds a line end.';
+  $('copy-cmd').disabled = lines.cmd === null;
+  const query = rules.link_query(program, args);
   $('link').href = query;
   history.replaceState(null, '', query);
 }
 
-// What went wrong, if anything: the usage text for a wrong count, or a fault (status 3).
-function run_message(program, args, status) {
-  const expected = manual[program].arguments.length;
-  if (args.length !== expected)
-    return `${program} takes ${expected} arguments and was given ${args.length}: it printed its usage text.`;
-  if (status === 3)
-    return `${program} stopped at a floating-point fault; the file holds the 512-byte blocks written before it.`;
-  return '';
-}
-
-// The bounds a run adds to the plot: m-R and m+R of noisix's interval.
-function run_marks(program, args) {
-  const known = manual[program].arguments.map((a) => a.name);
-  const m = known.indexOf('m'), r = known.indexOf('R');
-  if (m < 0 || r < 0)
-    return [];
-  const mean = read_real(args[m]), half = read_real(args[r]);
-  return [{name: 'm\u2212R', value: mean - half}, {name: 'm+R', value: mean + half}];
-}
-
-function show_plot(program, args, lines) {
-  const plotted = args.length === manual[program].arguments.length && lines.length > 0;
-  $('figure').hidden = !plotted;
-  $('sound').hidden = !plotted;
-  plot.layout = null;
-  plot.index = null;
-  if (!plotted)
+// The plot and the sound of the run's table, or neither where it wrote none.
+function show_table() {
+  const {table} = state.run;
+  $('figure').hidden = !table;
+  $('sound').hidden = !table;
+  state.plot.layout = null;
+  state.plot.index = null;
+  if (!table) {
+    offer('wav', 'wav', null, '');
+    $('pointer').textContent = '';
     return;
-  plot.program = program;
-  plot.lines = lines;
-  plot.values = lines.map(value_of);
-  plot.marks = run_marks(program, args);
-  $('pointer').textContent = 'Point at the plot, or focus it and press the arrow keys, to read a sample.';
+  }
+  $('pointer').textContent = 'Point at the plot or tap it, or focus it and press the arrow keys, to read a sample.';
   draw_plot();
   offer_wav();
 }
 
+// After a run, its status line and plot in view (on a phone the fields fill the first screen).
+function bring_into_view() {
+  const from = $('message').textContent !== '' ? $('message') : $('result');
+  const to = $('figure').hidden ? $('summary') : $('figure');
+  const top = from.getBoundingClientRect().top;
+  if (top < 0 || to.getBoundingClientRect().bottom > window.innerHeight)
+    window.scrollBy(0, top - 8);
+}
+
 function show_result(program, args, result) {
   const text = new TextDecoder().decode(result.stdout);
-  const {lines, rest} = split_lines(text);
+  const {lines, rest} = rules.split_lines(text);
+  const entry = manual[program];
+  const outcome = rules.run_outcome(entry, program, args, result.status, lines.length);
   stop();
-  show_output(program, result, text, lines, rest);
+  state.run = {program, args, status: result.status, lines, values: lines.map(rules.value_of),
+    marks: rules.run_marks(entry, args), table: outcome.table};
+  show_output(program, result, text, lines, rest, outcome.table);
   show_command(program, args);
-  $('message').textContent = run_message(program, args, result.status);
-  $('notes').replaceChildren(...run_notes(program, args, lines.length).map((note) => {
+  $('message').textContent = outcome.message;
+  $('notes').replaceChildren(...rules.run_notes(entry, program, args, lines.length).map((note) => {
     const p = document.createElement('p');
     p.textContent = note;
     return p;
   }));
   $('result').hidden = false;
-  show_plot(program, args, lines);
+  show_table();
   $('announce').textContent = `${program} ran: exit status ${result.status}, ${$('count').textContent}.`;
+  bring_into_view();
+}
+
+// A run that could not happen (its program did not load): nothing of an older run stays.
+function show_failure(error) {
+  stop();
+  state.run = null;
+  offer('download', 'dat', null, '');
+  offer('wav', 'wav', null, '');
+  $('result').hidden = true;
+  $('message').textContent = `The run failed: ${error.message}`;
 }
 
 async function run(program, args) {
@@ -752,59 +488,115 @@ async function run(program, args) {
     document.body.dataset.showMs = (shown - ran).toFixed(1);
     document.body.dataset.state = 'done';
   } catch (error) {
-    $('message').textContent = `The run failed: ${error.message}`;
+    show_failure(error);
     document.body.dataset.state = 'error';
   } finally {
     $('run').disabled = false;
   }
 }
 
+async function copy(button, code, label) {
+  try {
+    await navigator.clipboard.writeText($(code).textContent);
+    $(button).textContent = 'Copied';
+  } catch {
+    getSelection().selectAllChildren($(code)); // copy by hand where the clipboard is closed
+  }
+  setTimeout(() => ($(button).textContent = label), 1500);
+}
+
 // --- the controls ---------------------------------------------------------------------------
 
-$('served').remove(); // the script runs, so the page is served
-$('program').replaceChildren(...Object.keys(manual).map((name) => new Option(name)));
-$('program').addEventListener('change', () => {
-  const program = $('program').value;
-  show_fields(program, manual[program].example);
-});
-$('more').addEventListener('click', () => {
-  const program = $('program').value;
-  const values = field_values();
-  const known = manual[program].example;
-  values.push(values.length < known.length ? known[values.length] : '');
-  show_fields(program, values);
-});
-$('fewer').addEventListener('click', () => {
-  const program = $('program').value;
-  show_fields(program, field_values().slice(0, -1));
-});
-$('form').addEventListener('submit', (event) => {
-  event.preventDefault();
-  run($('program').value, field_values());
-});
-$('copy').addEventListener('click', async () => {
-  const text = $('command').textContent;
-  try {
-    await navigator.clipboard.writeText(text);
-    $('copy').textContent = 'Copied';
-  } catch {
-    getSelection().selectAllChildren($('command')); // copy by hand where the clipboard is closed
-  }
-  setTimeout(() => ($('copy').textContent = 'Copy command line'), 1500);
-});
+// Every listener of the page, attached once.
+function attach_listeners() {
+  const plot = $('plot');
+  // A pointer moving over the plot reads the sample under it (once a frame); a tap or a click
+  // reads it at once.
+  plot.addEventListener('pointermove', (event) => {
+    if (state.plot.layout === null)
+      return;
+    state.plot.x = event.offsetX;
+    state.plot.pending ??= requestAnimationFrame(() => {
+      state.plot.pending = null;
+      if (state.plot.layout !== null)
+        show_sample(sample_at(state.plot.x));
+    });
+  });
+  plot.addEventListener('pointerdown', (event) => {
+    if (state.plot.layout !== null)
+      show_sample(sample_at(event.offsetX));
+  });
+  plot.addEventListener('keydown', (event) => {
+    if (state.plot.layout === null)
+      return;
+    const to = rules.key_index(event.key, state.plot.index ?? -1, state.plot.layout.n);
+    if (to === undefined)
+      return;
+    event.preventDefault();
+    show_sample(to);
+  });
+  const redraw = () => {
+    if (state.run?.table)
+      draw_plot();
+  };
+  window.addEventListener('resize', redraw);
+  matchMedia('(prefers-color-scheme: dark)').addEventListener('change', redraw);
 
-// A link runs on load.
-const link = read_link(location.search);
-const first = Object.keys(manual)[0];
-if (link === null) {
-  show_fields(first, manual[first].example);
-  document.body.dataset.state = 'ready';
-} else if (Object.hasOwn(manual, link.program)) {
-  $('program').value = link.program;
-  show_fields(link.program, link.args);
-  run(link.program, link.args);
-} else {
-  $('message').textContent = `The link names no program of the toolkit: ${link.program}`;
-  show_fields(first, manual[first].example);
-  document.body.dataset.state = 'done';
+  $('listen').addEventListener('click', listen);
+  $('stop').addEventListener('click', stop);
+  $('volume').addEventListener('input', () => {
+    if (state.sound.gain !== null)
+      state.sound.gain.gain.value = Number($('volume').value);
+  });
+  $('frequency').addEventListener('input', tune);
+  $('rate').addEventListener('change', () => {
+    if (state.run?.table)
+      offer_wav();
+  });
+
+  $('program').addEventListener('change', () => {
+    const program = $('program').value;
+    show_fields(program, manual[program].example);
+  });
+  $('more').addEventListener('click', () => {
+    const program = $('program').value;
+    const values = field_values();
+    const known = manual[program].example;
+    values.push(values.length < known.length ? known[values.length] : '');
+    show_fields(program, values);
+  });
+  $('fewer').addEventListener('click', () => {
+    show_fields($('program').value, field_values().slice(0, -1));
+  });
+  $('form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    run($('program').value, field_values());
+  });
+  $('copy').addEventListener('click', () => copy('copy', 'command', 'Copy'));
+  $('copy-cmd').addEventListener('click', () => copy('copy-cmd', 'command-cmd', 'Copy'));
 }
+
+// The script runs, so the page is served: the form replaces the note that says it must be.
+// A link runs on load.
+function start() {
+  $('served').remove();
+  $('form').hidden = false;
+  $('program').replaceChildren(...Object.keys(manual).map((name) => new Option(name)));
+  attach_listeners();
+  const link = rules.read_link(location.search);
+  const first = Object.keys(manual)[0];
+  if (link === null) {
+    show_fields(first, manual[first].example);
+    document.body.dataset.state = 'ready';
+  } else if (Object.hasOwn(manual, link.program)) {
+    $('program').value = link.program;
+    show_fields(link.program, link.args);
+    run(link.program, link.args);
+  } else {
+    $('message').textContent = `The link names no program of the toolkit: ${link.program}`;
+    show_fields(first, manual[first].example);
+    document.body.dataset.state = 'done';
+  }
+}
+
+start();

@@ -5,12 +5,28 @@
 // as the page does; wasi-run runs it as a command on a POSIX system, with a system of
 // real descriptors (run_wasi).
 
-// The WASI error numbers of the errors a write or a close can give, by their POSIX names.
+// The error numbers of WASI by their POSIX names, and the four its C library adds beyond them
+// (ENODATA, ENOSR, ENOSTR, ETIME): the numbers a WebAssembly program's <cerrno> has.
 export const wasi_errno = {
-  EACCES: 2, EAGAIN: 6, EWOULDBLOCK: 6, EBADF: 8, ECONNRESET: 15, EDESTADDRREQ: 17, EDQUOT: 19,
-  EFAULT: 21, EFBIG: 22, EINTR: 27, EINVAL: 28, EIO: 29, ENOBUFS: 42, ENOMEM: 48, ENOSPC: 51,
-  ENOSYS: 52, ENOTCONN: 53, ENXIO: 60, EPERM: 63, EPIPE: 64, ETIMEDOUT: 73,
+  E2BIG: 1, EACCES: 2, EADDRINUSE: 3, EADDRNOTAVAIL: 4, EAFNOSUPPORT: 5, EAGAIN: 6,
+  EWOULDBLOCK: 6, EALREADY: 7, EBADF: 8, EBADMSG: 9, EBUSY: 10, ECANCELED: 11, ECHILD: 12,
+  ECONNABORTED: 13, ECONNREFUSED: 14, ECONNRESET: 15, EDEADLK: 16, EDESTADDRREQ: 17, EDOM: 18,
+  EDQUOT: 19, EEXIST: 20, EFAULT: 21, EFBIG: 22, EHOSTUNREACH: 23, EIDRM: 24, EILSEQ: 25,
+  EINPROGRESS: 26, EINTR: 27, EINVAL: 28, EIO: 29, EISCONN: 30, EISDIR: 31, ELOOP: 32, EMFILE: 33,
+  EMLINK: 34, EMSGSIZE: 35, EMULTIHOP: 36, ENAMETOOLONG: 37, ENETDOWN: 38, ENETRESET: 39,
+  ENETUNREACH: 40, ENFILE: 41, ENOBUFS: 42, ENODEV: 43, ENOENT: 44, ENOEXEC: 45, ENOLCK: 46,
+  ENOLINK: 47, ENOMEM: 48, ENOMSG: 49, ENOPROTOOPT: 50, ENOSPC: 51, ENOSYS: 52, ENOTCONN: 53,
+  ENOTDIR: 54, ENOTEMPTY: 55, ENOTRECOVERABLE: 56, ENOTSOCK: 57, ENOTSUP: 58, EOPNOTSUPP: 58,
+  ENOTTY: 59, ENXIO: 60, EOVERFLOW: 61, EOWNERDEAD: 62, EPERM: 63, EPIPE: 64, EPROTO: 65,
+  EPROTONOSUPPORT: 66, EPROTOTYPE: 67, ERANGE: 68, EROFS: 69, ESPIPE: 70, ESRCH: 71, ESTALE: 72,
+  ETIMEDOUT: 73, ETXTBSY: 74, EXDEV: 75, ENOTCAPABLE: 76, ENODATA: 9919, ENOSR: 9922,
+  ENOSTR: 9924, ETIME: 9935,
 };
+// The number of an error that neither names, as the frame reads it (its unnamed_error): 256 plus
+// the error's number on Linux.
+export function wasi_error(name, linux_number) {
+  return wasi_errno[name] ?? (linux_number > 0 ? 256 + linux_number : wasi_errno.EIO);
+}
 // fd_fdstat_get's file types, and the rights of a descriptor: a terminal has no seek or tell.
 export const filetype = {unknown: 0, character_device: 2, regular_file: 4, socket_stream: 6};
 export const all_rights = 0x1fffffffn;
@@ -138,8 +154,8 @@ function joined(chunks) {
 // Runs a program with its standard output redirected to a file, as in
 // `cyclix 0 1.0 64 > cyclix.dat`: the program writes it in 512-byte blocks, and a fault leaves
 // only the blocks already written, exactly as the file on disk would hold. args are the
-// argument texts after the program name; they reach the program as its argument vector, in
-// UTF-8, and nowhere else. Returns the bytes of standard output and standard error and the exit
+// arguments after the program name, texts or Uint8Arrays; they reach the program as its
+// argument vector (a text in UTF-8, an array as its bytes), and nowhere else. Returns the bytes of standard output and standard error and the exit
 // status.
 export function run_command(module, name, args) {
   const encoder = new TextEncoder();
@@ -159,6 +175,6 @@ export function run_command(module, name, args) {
     },
     wait() {}, // these never fill
   };
-  const status = run_wasi(module, [name, ...args].map((a) => encoder.encode(a)), system);
+  const status = run_wasi(module, [name, ...args].map((a) => typeof a === 'string' ? encoder.encode(a) : a), system);
   return {stdout: joined(sinks[1]), stderr: joined(sinks[2]), status};
 }
