@@ -132,9 +132,10 @@ def npm_package(opts, folder, out):
     """The npm package of the WebAssembly build in folder: its programs (wasm/), each run by a
     bin command of its name through the copied launcher (lib/wasi-run.cjs), the command veltrand
     that runs any of them, the JavaScript interface (lib/veltrand.js) and the manual pages as the
-    build writes them, with the version (man/), packed by npm pack. The programs, their arguments and what they do come from the
-    build's toolkit.json, copied without the build's paths as lib/toolkit.json; the other files
-    from npm/ (package.json.in and README.md.in with the version filled in)."""
+    build writes them, with the version (man/), packed by npm pack. The programs, their
+    arguments and what they do come from the build's toolkit.json, copied without the build's
+    paths as lib/toolkit.json; the other files from npm/ (package.json.in and README.md.in with
+    the version filled in)."""
     stage = os.path.join(opts.work, "npm", "veltrand")
     shutil.rmtree(os.path.dirname(stage), ignore_errors=True)
     for sub in ("bin", "lib", "man", "wasm"):
