@@ -325,7 +325,7 @@ def buildinfo(opts, epoch, made):
 
 
 # The files of the launcher the package carries, from the source, and where it keeps them.
-LAUNCHER_FILES = [("web/wasi-run", "lib/wasi-run.cjs"), ("web/wasi.js", "lib/wasi.js")]
+LAUNCHER_FILES = [("web/wasi-run.cjs", "lib/wasi-run.cjs"), ("web/wasi.js", "lib/wasi.js")]
 
 
 def main():

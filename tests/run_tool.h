@@ -85,7 +85,7 @@ void wait_for(pid_t pid, int &status, int &signal);
 // the build's launch command (an emulator).
 const char *emulator();
 
-// Whether the programs are WebAssembly ones run by web/wasi-run, which keeps the caller's
+// Whether the programs are WebAssembly ones run by web/wasi-run.cjs, which keeps the caller's
 // signals for them, but under Node: the few cases Node cannot do as natively are left out there.
 bool wasi_runner();
 // Whether they are commands that Node starts itself (the npm package's: "node_started" in the

@@ -5,7 +5,7 @@
 ':' //; case $("$node" --version) in v2[4-9].*|v[3-9]?.*|v23.[7-9].*|v23.[1-9]?.*|v22.1[4-9].*|v22.[2-9]?.*) guard=--disable-sigusr1;; v2[01].*|v22.*) guard='--experimental-permission --allow-fs-read=* --no-warnings';; esac
 ':' //; set -f; exec env -i "$node" $guard "$0" "--signals=$signals" "$@"
 // SPDX-License-Identifier: MIT
-// Runs a program of the WebAssembly build as a command: `web/wasi-run PROGRAM.wasm ARGS...`
+// Runs a program of the WebAssembly build as a command: `web/wasi-run.cjs PROGRAM.wasm ARGS...`
 // passes the arguments, standard output and error and the exit status through, as a native
 // program has them. The WASI calls are the page's own (wasi.js, beside this file in web/ and
 // in the npm package), here over the process's real descriptors. The harness uses it as the
