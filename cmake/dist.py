@@ -272,6 +272,12 @@ def toolchain_files(folder):
         path = subprocess.run(ask + [f"-print-file-name={name}"], capture_output=True, text=True).stdout.strip()
         files.append(path)
     files.append(subprocess.run(ask + ["-print-libgcc-file-name"], capture_output=True, text=True).stdout.strip())
+    # A specs file on the link line brings another C library (musl's for the Linux programs):
+    # the file itself, and the C library beside it.
+    for word in link:
+        if word.startswith("-specs="):
+            specs = word[len("-specs="):]
+            files += [specs, os.path.join(os.path.dirname(specs), "libc.a")]
     for key, value in cache_entries(folder).items():
         if key.endswith(":FILEPATH"):
             files.append(value)

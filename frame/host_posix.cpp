@@ -9,6 +9,9 @@
 #include <poll.h>
 #include <ucontext.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -118,9 +121,15 @@ bool host_output_is_terminal()
     return isatty(standard_output) != 0;
 }
 
+// On Linux the close is the system call itself: a C library may take its EINTR for a success
+// (musl's close does), and an interrupted close is a write error like any other.
 int host_close_output()
 {
+#if defined(__linux__)
+    return syscall(SYS_close, standard_output) != 0 ? errno : 0;
+#else
     return close(standard_output) != 0 ? errno : 0;
+#endif
 }
 
 void host_fault_setup()
