@@ -414,7 +414,9 @@ bool is_i386_program(pid_t pid)
 
 // Whether the program waits to write its fault lines to the full standard error: blocked in a
 // write to it, or in a poll for it to drain, or (a runner with no poll) asleep between writes
-// that keep failing. Asleep alone is not enough: a runner also sleeps while it starts.
+// that keep failing: its main thread's write calls go up while the bytes it wrote do not. Asleep
+// alone is not enough, nor asleep between writes: a runner also sleeps while it starts, and the
+// shell that starts Node's runner writes and waits.
 bool waiting_on_stderr(pid_t pid)
 {
     // /proc gives a call by the program's own numbers: a 32-bit x86 program (the i386 build, run
@@ -436,9 +438,12 @@ bool waiting_on_stderr(pid_t pid)
     }
     if (call == own.poll || call == own.ppoll)
         return true;
-    const long writes = proc_number(pid, "io", "syscw:", 10);
+    const std::string own_io = "task/" + std::to_string(pid) + "/io";
+    const long writes = proc_number(pid, own_io.c_str(), "syscw:", 10);
+    const long written = proc_number(pid, own_io.c_str(), "wchar:", 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return sleeping(pid) && writes >= 0 && proc_number(pid, "io", "syscw:", 10) > writes + 2;
+    return sleeping(pid) && writes >= 0 && proc_number(pid, own_io.c_str(), "syscw:", 10) > writes + 2 &&
+           proc_number(pid, own_io.c_str(), "wchar:", 10) == written;
 }
 
 // Runs the tool with standard error a full pipe that nobody reads (the tool holds its read
