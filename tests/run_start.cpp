@@ -28,7 +28,9 @@ const launch &build_launch()
             l.launcher.push_back(word.text);
         l.suffix = start["suffix"].text;
         l.system = start["system"].text;
-        l.node_started = start["node_started"].truth;
+        for (const auto &[key, value] : start.members) // a build configured before it had the field
+            if (key == "node_started")
+                l.node_started = value.truth;
         for (const json &program : kit["programs"].items)
             l.programs.emplace_back(program["name"].text, program["path"].text);
         return l;
