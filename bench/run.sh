@@ -37,24 +37,23 @@ rm -rf "$work"
 mkdir -p "$work"
 b=$build/bench
 
-# name | tool and arguments | the mawk one-liner of the same job
+# Each program's jobs, in the toolkit's order, from its own file bench/jobs_NAME (where it has
+# one): name|tool and arguments|targets|the mawk one-liner of the same job. A target is
+# KIND:BOUND, checked on the run to a file: empty (at most BOUND times the empty program),
+# floor (at most BOUND times its floor), limit (at most BOUND times the limit), plain (at least
+# BOUND times faster than the straightforward version), mawk (more than BOUND times faster than
+# mawk); on the run to /dev/null musl-empty (at most BOUND times the empty program linked with
+# musl); soft and soft-limit are bench/soft.sh's.
 jobs() {
-    cat <<'JOBS'
-cyclix_8|cyclix 0 1 8|BEGIN{pi=4*atan2(1,1);for(n=0;n<8;n++)printf "%.15f\n",sin(2*pi*n/8)}
-cyclix_max|cyclix 0 1 32767|BEGIN{pi=4*atan2(1,1);for(n=0;n<32767;n++)printf "%.15f\n",sin(2*pi*n/32767)}
-pulsix_8|pulsix 1 -1 4 8 0|BEGIN{printf "%.15f\n",0;for(n=1;n<4;n++)printf "%.15f\n",1;printf "%.15f\n",0;for(n=5;n<8;n++)printf "%.15f\n",-1}
-pulsix_max|pulsix 1 -1 32767 32767 0|BEGIN{printf "%.15f\n",0;for(n=1;n<32767;n++)printf "%.15f\n",1;printf "%.15f\n",0;for(n=-32768;n<32767;n++)printf "%.15f\n",-1}
-rampix_8|rampix 1 2 2 8|BEGIN{for(n=0;n<8;n++){if(n<2)v=n/2;else if(n<4)v=1;else v=(8-n)/4;printf "%.15f\n",v}}
-rampix_max|rampix 1 100 100 32767|BEGIN{for(n=0;n<32767;n++){if(n<100)v=n/100;else if(n<200)v=1;else v=(32767-n)/32567;printf "%.15f\n",v}}
-noisix_8|noisix 0 1 8 1|BEGIN{s=1;for(i=0;i<8;i++){s=(16807*s)%2147483647;printf "% .15f\n",(s/2147483647-0.5)*2}}
-noisix_max|noisix 0 1 32767 1|BEGIN{s=1;for(i=0;i<32767;i++){s=(16807*s)%2147483647;printf "% .15f\n",(s/2147483647-0.5)*2}}
-JOBS
+    for tool in $("$root/tests/harness.py" programs "$build"); do
+        [ ! -f "$root/bench/jobs_$tool" ] || grep -v '^#' "$root/bench/jobs_$tool"
+    done
 }
 
 # Each table's bytes from the straightforward version, the tool's compared with them, and
 # that table's floor built around them. All values here are below 1000 in magnitude, where
 # printf's digits are exact and so the same as the tools'.
-jobs | while IFS='|' read -r name cmd prog; do
+jobs | while IFS='|' read -r name cmd _ prog; do
     tool=${cmd%% *}
     args=${cmd#* }
     # shellcheck disable=SC2086
@@ -110,8 +109,8 @@ round_ratios() { # json files of the rounds
         printf "%.2f %.2f %.2f", r[1], n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2, r[n]
     }'
 }
-time_job() { # name cmd prog sink
-    name=$1 cmd=$2 prog=$3 sink=$4
+time_job() { # name cmd prog sink targets
+    name=$1 cmd=$2 prog=$3 sink=$4 targets=$5
     tool=${cmd%% *}
     args=${cmd#* }
     case $sink in
@@ -133,14 +132,14 @@ time_job() { # name cmd prog sink
     set -- $(medians "$work/$name.$sink".*.json)
     t=$1 f=$2 p=$3 m=$4 e=$5 l=$6 le=$7
     lines=$(wc -l <"$work/$name.plain")
-    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e|$(round_ratios "$work/$name.$sink".*.json)|$l|$le" >>"$work/table"
+    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e|$(round_ratios "$work/$name.$sink".*.json)|$l|$le|$targets" >>"$work/table"
 }
-jobs | while IFS='|' read -r name cmd prog; do
+jobs | while IFS='|' read -r name cmd targets prog; do
     for sink in file null; do
         # What the build and the jobs before wrote is flushed first, so that its writeback does
         # not fall on this job's file writes.
         sync
-        time_job "$name" "$cmd" "$prog" "$sink"
+        time_job "$name" "$cmd" "$prog" "$sink" "$targets"
     done
 done
 
@@ -159,33 +158,32 @@ BEGIN {
 {
     printf "| %-26s | %-4s | %5d | %7.3f | %7.2fx | %7.2fx | %9.2fx | %7.2fx | %8.3f | %8.3f | %7.2fx | %7.2fx |\n",
         $1, $2, $3, $4, $4 / $8, $4 / $5, $6 / $4, $7 / $4, $6, $7, $4 / $11, $4 / $10
-    key = $1 " " $2
-    tool[key] = $4; floor[key] = $5; plain[key] = $6; mawk[key] = $7; empty[key] = $8; rounds[key] = $9
-    limit[key] = $10; limit_empty[key] = $11
+    if ($12 != "") row[++rows] = $0
 }
 END {
     print ""
     print "targets:"
-    k = "cyclix 0 1 8 file"
-    check(sprintf("start-up: cyclix 0 1 8 to a file %.2fx the static empty program (at most 1.2x)", tool[k] / empty[k]), tool[k] / empty[k] <= 1.2)
-    n = split("pulsix 1 -1 32767 32767 0|rampix 1 100 100 32767|noisix 0 1 32767 1", big, "|")
-    for (i = 1; i <= n; i++) {
-        k = big[i] " file"
-        split(rounds[k], r, " ")
-        check(sprintf("%s to a file %.2fx its 512-byte floor (at most 1.5x; rounds %.2f to %.2f, middle %.2f)", big[i], tool[k] / floor[k], r[1], r[3], r[2]), tool[k] / floor[k] <= 1.5)
-    }
-    k = "cyclix 0 1 32767 file"
-    split(rounds[k], r, " ")
-    check(sprintf("cyclix 0 1 32767 to a file %.2fx its 512-byte floor (at most 1.4x; rounds %.2f to %.2f, middle %.2f)", tool[k] / floor[k], r[1], r[3], r[2]), tool[k] / floor[k] <= 1.4)
-    check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than the straightforward version (at least 2x)", plain[k] / tool[k]), plain[k] / tool[k] >= 2)
-    check(sprintf("cyclix 0 1 32767 to a file %.2fx faster than mawk (more than 1x)", mawk[k] / tool[k]), mawk[k] > tool[k])
-    # Against the limit, the same bytes in the same writes from a program that does nothing else.
-    k = "cyclix 0 1 8 null"
-    check(sprintf("start-up: cyclix 0 1 8 to /dev/null %.2fx the empty program linked with musl (at most 1.3x)", tool[k] / limit_empty[k]), tool[k] / limit_empty[k] <= 1.3)
-    n = split("cyclix 0 1 32767|1.6|pulsix 1 -1 32767 32767 0|1.3|rampix 1 100 100 32767|1.3|noisix 0 1 32767 1|1.3", big, "|")
-    for (i = 1; i < n; i += 2) {
-        k = big[i] " file"
-        check(sprintf("%s to a file %.2fx the limit (at most %sx)", big[i], tool[k] / limit[k], big[i + 1]), tool[k] / limit[k] <= big[i + 1])
+    for (i = 1; i <= rows; i++) {
+        split(row[i], f, "|")
+        cmd = f[1]; sink = f[2]; tool = f[4]; floor = f[5]; plain = f[6]; mawk = f[7]; empty = f[8]
+        limit = f[10]; limit_empty = f[11]
+        split(f[9], r, " ")
+        n = split(f[12], targets, " ")
+        for (k = 1; k <= n; k++) {
+            split(targets[k], t, ":")
+            if (sink == "file" && t[1] == "empty")
+                check(sprintf("start-up: %s to a file %.2fx the static empty program (at most %sx)", cmd, tool / empty, t[2]), tool / empty <= t[2])
+            else if (sink == "file" && t[1] == "floor")
+                check(sprintf("%s to a file %.2fx its 512-byte floor (at most %sx; rounds %.2f to %.2f, middle %.2f)", cmd, tool / floor, t[2], r[1], r[3], r[2]), tool / floor <= t[2])
+            else if (sink == "file" && t[1] == "plain")
+                check(sprintf("%s to a file %.2fx faster than the straightforward version (at least %sx)", cmd, plain / tool, t[2]), plain / tool >= t[2])
+            else if (sink == "file" && t[1] == "mawk")
+                check(sprintf("%s to a file %.2fx faster than mawk (more than %sx)", cmd, mawk / tool, t[2]), mawk / tool > t[2])
+            else if (sink == "file" && t[1] == "limit")
+                check(sprintf("%s to a file %.2fx the limit (at most %sx)", cmd, tool / limit, t[2]), tool / limit <= t[2])
+            else if (sink == "null" && t[1] == "musl-empty")
+                check(sprintf("start-up: %s to /dev/null %.2fx the empty program linked with musl (at most %sx)", cmd, tool / limit_empty, t[2]), tool / limit_empty <= t[2])
+        }
     }
 }
 function check(text, ok) { printf "  %s  %s\n", ok ? "met   " : "MISSED", text }

@@ -29,13 +29,21 @@ work=$build/run
 rm -rf "$work"
 mkdir -p "$work"
 
-# name | command | the most the software form may take, as a multiple of the floor, and of the limit
-cat >"$work/jobs" <<'JOBS'
-pulsix|pulsix 1 -1 32767 32767 0|2|1.4
-rampix|rampix 1 100 100 32767|2|1.4
-noisix|noisix 0 1 32767 1|2|1.5
-cyclix|cyclix 0 1 32767|3|1.8
-JOBS
+# name|command|the most the software form may take, as a multiple of the floor, and of the
+# limit: each job of bench/jobs_NAME with the targets soft:BOUND and soft-limit:BOUND
+# (bench/run.sh says the files' form).
+for tool in $("$root/tests/harness.py" programs "$build/x87"); do
+    [ ! -f "$root/bench/jobs_$tool" ] || grep -v '^#' "$root/bench/jobs_$tool"
+done | awk -F'|' '{
+    soft = limit = ""
+    n = split($3, t, " ")
+    for (i = 1; i <= n; i++) {
+        split(t[i], kv, ":")
+        if (kv[1] == "soft") soft = kv[2]
+        if (kv[1] == "soft-limit") limit = kv[2]
+    }
+    if (soft != "") print $1 "|" $2 "|" soft "|" limit
+}' >"$work/jobs"
 
 median() { # a hyperfine json file and a command's index: its median in ms
     awk -v want="$2" '

@@ -12,19 +12,37 @@
 #   SHA256SUMS                      the checksums of all of them
 # The same commit gives the same bytes in any folder at any time (cmake/dist.py says how).
 
-# The Debian packages: one preset a line, whose toolchain names the package's architecture
-# (cmake/packaging.cmake turns the toolchain's processor into Debian's name). Another
-# architecture is one more line here, its preset's name.
-set(VELTRAND_DIST_DEBIAN
-  default   # amd64 (the host's own build)
-  arm64
-  s390x
-  i386
-  armhf
-)
-# The Windows ZIP and the page with the npm package, each from its own preset.
-set(VELTRAND_DIST_WINDOWS windows)
-set(VELTRAND_DIST_WASM wasm)
+# The presets of each download are those CMakePresets.json gives the role in the vendor field
+# "veltrand/roles" of their configure preset: "debian", a Debian package each, whose toolchain
+# names the package's architecture (cmake/packaging.cmake turns the toolchain's processor into
+# Debian's name), so that another architecture is one more preset with that role; "zip", the
+# Windows ZIP; "page", the page with the npm package.
+function(veltrand_presets_of role out)
+  file(READ ${PROJECT_SOURCE_DIR}/CMakePresets.json presets)
+  string(JSON count LENGTH "${presets}" configurePresets)
+  math(EXPR last "${count} - 1")
+  set(names)
+  foreach(i RANGE ${last})
+    string(JSON roles ERROR_VARIABLE no_roles GET "${presets}" configurePresets ${i} vendor veltrand/roles)
+    if(no_roles)
+      continue()
+    endif()
+    string(JSON role_count LENGTH "${roles}")
+    math(EXPR last_role "${role_count} - 1")
+    foreach(k RANGE ${last_role})
+      string(JSON each GET "${roles}" ${k})
+      if(each STREQUAL role)
+        string(JSON name GET "${presets}" configurePresets ${i} name)
+        list(APPEND names ${name})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CMakePresets.json)
+veltrand_presets_of(debian VELTRAND_DIST_DEBIAN)
+veltrand_presets_of(zip VELTRAND_DIST_WINDOWS)
+veltrand_presets_of(page VELTRAND_DIST_WASM)
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 find_program(VELTRAND_NPM npm)

@@ -131,10 +131,11 @@ def write_tar_gz(path, root, top, epoch):
 def npm_package(opts, folder, out):
     """The npm package of the WebAssembly build in folder: its programs (wasm/), each run by a
     bin command of its name through the copied launcher (lib/wasi-run.cjs), the command veltrand
-    that runs any of them, the JavaScript interface (lib/veltrand.js) and the manual pages
-    (man/), packed by npm pack. The programs, their arguments and what they do come from the
-    build's toolkit.json, copied without the build's paths as lib/toolkit.json; the other files
-    from npm/ (package.json.in and README.md.in with the version filled in)."""
+    that runs any of them, the JavaScript interface (lib/veltrand.js) and the manual pages as the
+    build writes them, with the version (man/), packed by npm pack. The programs, their
+    arguments and what they do come from the build's toolkit.json, copied without the build's
+    paths as lib/toolkit.json; the other files from npm/ (package.json.in and README.md.in with
+    the version filled in)."""
     stage = os.path.join(opts.work, "npm", "veltrand")
     shutil.rmtree(os.path.dirname(stage), ignore_errors=True)
     for sub in ("bin", "lib", "man", "wasm"):
@@ -146,7 +147,7 @@ def npm_package(opts, folder, out):
     page = os.path.join(folder, "playground")
     for program in programs:
         shutil.copyfile(os.path.join(page, program + ".wasm"), os.path.join(stage, "wasm", program + ".wasm"))
-        shutil.copyfile(os.path.join(opts.source, program, program + ".1"), os.path.join(stage, "man", program + ".1"))
+        shutil.copyfile(os.path.join(folder, "man", program + ".1"), os.path.join(stage, "man", program + ".1"))
     listing = {"name": kit["name"], "version": kit["version"],
                "programs": [{k: p[k] for k in ("name", "arguments", "summary")} for p in kit["programs"]]}
     with open(os.path.join(stage, "lib", "toolkit.json"), "w", encoding="utf-8") as f:
@@ -330,7 +331,7 @@ def buildinfo(opts, epoch, made):
 
 
 # The files of the launcher the package carries, from the source, and where it keeps them.
-LAUNCHER_FILES = [("tests/wasi-run", "lib/wasi-run.cjs"), ("web/wasi.js", "lib/wasi.js")]
+LAUNCHER_FILES = [("web/wasi-run.cjs", "lib/wasi-run.cjs"), ("web/wasi.js", "lib/wasi.js")]
 
 
 def main():

@@ -3,7 +3,7 @@
 // by another process while a table is written, the signals it ignores or blocks, its
 // environment, a file-size limit, a standard output whose close fails, and a standard error
 // that cannot take the fault lines.
-#include "run_tool.h"
+#include "tool_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ TEST(Caller, SignalSentByAnotherProcessEndsTheRunByTheSignal)
                    {"SIGUSR1", send_when_stuck<send_signal<SIGUSR1>>, SIGUSR1},
                    {"SIGPIPE", send_when_stuck<send_signal<SIGPIPE>>, SIGPIPE},
                    {"SIGXFSZ", send_when_stuck<send_signal<SIGXFSZ>>, SIGXFSZ}};
-    for (const table &t : largest) {
+    for (const table &t : largest_tables()) {
         const std::string whole = run_tool(t.tool, t.args).out;
         for (const auto &sender : senders) {
             SCOPED_TRACE(std::string(t.tool) + " " + sender.name);
@@ -164,7 +164,7 @@ TEST(Caller, Sigusr1AtAnyMomentOpensNoDebugger)
         GTEST_SKIP() << "Node starts the command itself, its debugger armed until the runner's first line";
     if (wasi_runner() && node_major() < 20)
         GTEST_SKIP() << "Node before 20 opens its debugger on a SIGUSR1 during its own start";
-    const table &t = largest[0];
+    const table &t = largest_tables().at(0);
     const std::string whole = run_tool(t.tool, t.args).out;
     for (int delay_ms : {0, 1, 2, 4, 6, 8, 10, 12, 15, 20, 25, 30, 40, 60}) {
         SCOPED_TRACE(std::to_string(delay_ms) + " ms");
@@ -201,7 +201,7 @@ TEST(Caller, SignalTheCallerIgnoresOrBlocksChangesNothing)
         {"blocked SIGTERM", send_when_stuck<send_signal<SIGTERM>>, SIGTERM, true},
         {"blocked SIGQUIT", send_when_stuck<send_signal<SIGQUIT>>, SIGQUIT, true},
     };
-    const table &t = largest[0];
+    const table &t = largest_tables().at(0);
     const std::string whole = run_tool(t.tool, t.args).out;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +222,7 @@ TEST(Caller, EnvironmentChangesNothing)
 {
     if (node_started())
         GTEST_SKIP() << "Node reads its own variables before the command's first line";
-    const table &t = largest[0];
+    const table &t = largest_tables().at(0);
     const std::string whole = run_tool(t.tool, t.args).out;
     run_options how;
     how.prepare = [] {
@@ -248,7 +248,7 @@ TEST(Caller, FileSizeLimitEndsTheRunBySigxfszOrAsAWriteError)
     limited.limits = {{RLIMIT_FSIZE, 4096}};
     run_options ignored = limited;
     ignored.ignored = {SIGXFSZ};
-    for (const table &t : largest) {
+    for (const table &t : largest_tables()) {
         SCOPED_TRACE(t.tool);
         const std::string whole = run_tool(t.tool, t.args).out;
         const run_result quiet = run_tool(t.tool, t.args, limited);

@@ -9,6 +9,7 @@ namespace {
 
 const std::vector<std::string> wrong_counts[] = {{"0", "1"}, {"0", "1", "8", "9"}};
 USAGE_CASES(Cyclix, "cyclix", wrong_counts)
+LARGEST_TABLE(Cyclix, "cyclix", 32767, "0", "1", "32767")
 
 const std::vector<std::string> sine8 = {
     "0.000000000000000",  "0.707106781186547",  "1.000000000000000",  "0.707106781186548",

@@ -4,11 +4,12 @@
 // readers that go early. A write error ends the run with status 1 and one line on standard
 // error; a reader that has gone ends it by SIGPIPE, quietly; nothing hangs, crashes or depends
 // on how fast the output is taken.
-#include "run_tool.h"
+#include "tool_cases.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -67,7 +68,7 @@ TEST(Load, LargestTablesAreWholeOnEveryPipeFileAndConnection)
         run_options how;
     } loads[] = {{"slow pipe", slow}, {"slow non-blocking pipe", nonblocking}, {"socket", socket}, {"file", file}};
 
-    for (const table &t : largest) {
+    for (const table &t : largest_tables()) {
         SCOPED_TRACE(t.tool);
         const run_result plain = run_tool(t.tool, t.args);
         ASSERT_FALSE(plain.hung);
@@ -92,6 +93,15 @@ TEST(Load, LargestTablesAreWholeOnEveryPipeFileAndConnection)
     }
 }
 
+// Every program of the build has its largest table, for the tests that run each one's.
+TEST(Load, EveryProgramHasOneLargestTable)
+{
+    for (const std::string &name : program_names()) {
+        const auto mine = [&name](const table &t) { return t.tool == name; };
+        EXPECT_EQ(std::count_if(largest_tables().begin(), largest_tables().end(), mine), 1) << name;
+    }
+}
+
 // Nothing is buffered beyond the 512-byte block: the largest tables run in a few MiB of
 // address space. Sanitized programs reserve terabytes of shadow memory and cannot be capped.
 TEST(Load, LargestTablesRunUnderAMemoryCap)
@@ -102,7 +112,7 @@ TEST(Load, LargestTablesRunUnderAMemoryCap)
         GTEST_SKIP() << "an address-space cap would bind the emulator, not the program";
     run_options capped;
     capped.limits = {{RLIMIT_AS, 4u << 20}};
-    for (const table &t : largest) {
+    for (const table &t : largest_tables()) {
         SCOPED_TRACE(t.tool);
         const run_result r = run_tool(t.tool, t.args, capped);
         ASSERT_FALSE(r.hung);
@@ -119,7 +129,7 @@ TEST(Load, LargestTablesRunUnderAMemoryCap)
 // the frame's probe with one line, many lines and its usage text.
 TEST(WriteErrors, EndTheRunWithOneLineOrQuietlyBySigpipe)
 {
-    std::vector<table> runs(std::begin(largest), std::end(largest));
+    std::vector<table> runs = largest_tables();
     runs.push_back({"fault_probe", {"1", "none"}, 1});
     runs.push_back({"fault_probe", {"100", "none"}, 100});
     runs.push_back({"fault_probe", {}, 0});
@@ -300,7 +310,7 @@ TEST(WindowsPipes, ReaderGoneIsAWriteErrorAndANoWaitPipeGetsEveryByte)
         words.insert(words.end(), args.begin(), args.end());
         return run_tool("windows_pipe", words);
     };
-    for (const table &t : largest) {
+    for (const table &t : largest_tables()) {
         SCOPED_TRACE(t.tool);
         const run_result gone = through("gone", t.tool, t.args);
         EXPECT_EQ(gone.status, 1);

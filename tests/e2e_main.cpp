@@ -16,7 +16,24 @@ std::vector<std::pair<std::string, std::vector<std::string>>> &listed()
     return all;
 }
 
+std::vector<table> &largest()
+{
+    static std::vector<table> all;
+    return all;
+}
+
 } // namespace
+
+const std::vector<table> &largest_tables()
+{
+    return largest();
+}
+
+bool add_largest_table(const table &t)
+{
+    largest().push_back(t);
+    return true;
+}
 
 bool list_case(const char *tool, const std::vector<std::string> &args)
 {

@@ -17,6 +17,7 @@ namespace {
 
 const std::vector<std::string> wrong_counts[] = {{"0", "1", "3"}, {"0", "1", "3", "1", "9"}};
 USAGE_CASES(Noisix, "noisix", wrong_counts)
+LARGEST_TABLE(Noisix, "noisix", 32767, "0", "1", "32767", "1")
 
 // From seed 1 the states are 16807, 282475249, 1622650073, 984943658, 1144108930: the draws lie
 // below, below, above, below and above one half.

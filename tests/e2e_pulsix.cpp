@@ -32,6 +32,7 @@ const text_lines half8 = {"0.500000000000000", one, one, one, "-0.50000000000000
 
 const std::vector<std::string> wrong_counts[] = {{"1", "-1", "4", "8"}, {"1", "-1", "4", "8", "0", "0"}};
 USAGE_CASES(Pulsix, "pulsix", wrong_counts)
+LARGEST_TABLE(Pulsix, "pulsix", 98303, "1", "-1", "32767", "32767", "0")
 
 const tool_case cases[] = {
     // The shape t: mid level, none, halfway, swapped, beyond the plateaus.

@@ -13,6 +13,7 @@ using text_lines = std::vector<std::string>;
 
 const std::vector<std::string> wrong_counts[] = {{"1", "2", "3"}, {"1", "2", "3", "8", "9"}};
 USAGE_CASES(Rampix, "rampix", wrong_counts)
+LARGEST_TABLE(Rampix, "rampix", 32767, "1", "100", "100", "32767")
 
 const std::string zero = "0.000000000000000";
 const std::string one = "1.000000000000000";

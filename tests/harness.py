@@ -7,7 +7,11 @@ run of a "$ " example block.
 As a command, for the shell scripts:
 
   tests/harness.py programs [--paths] BUILD  the build's programs, one a line (or their paths)
-  tests/harness.py cross-builds              the builds tests/cross makes
+  tests/harness.py version BUILD             the toolkit's version, as the build has it
+  tests/harness.py builds ROLE               the presets of that role, in order (builds())
+  tests/harness.py cross-builds              the builds tests/cross makes (builds cross)
+  tests/harness.py needs SCRIPT              what the script asks for and its Debian package,
+                                             "WHAT PACKAGE" a line (needs())
   tests/harness.py e2e-harness               the release build's e2e_tests, built if missing
 
 A BUILD is a build folder, or a preset's name for its folder under build/.
@@ -21,10 +25,39 @@ import tempfile
 
 SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# The builds tests/corpus compares, the reference first: the host's own, then those tests/cross
-# makes (cross compiled, run under an emulator or Node). A new build is one more name here.
-HOST_BUILDS = ["release", "soft"]
-CROSS_BUILDS = ["arm64", "s390x", "i386", "armhf", "wasm"]
+
+def builds(role):
+    """The configure presets of CMakePresets.json that have the role among their vendor field's
+    "veltrand/roles", in the file's order. The roles: "check", a workflow of tests/check --host;
+    "host" and "cross", the builds tests/corpus compares, the reference first (the host's own,
+    then those tests/cross makes, cross compiled and run under an emulator or Node); "debian",
+    "zip" and "page", the downloads of cmake/dist.cmake. A new build is its preset."""
+    with open(os.path.join(SRC, "CMakePresets.json"), encoding="utf-8") as f:
+        presets = json.load(f)["configurePresets"]
+    return [p["name"] for p in presets if role in p.get("vendor", {}).get("veltrand/roles", [])]
+
+
+def packages():
+    """The lines of tests/packages, the one list of the Debian packages the tests need, as
+    (package, words after it) with the comments gone."""
+    found = []
+    with open(os.path.join(SRC, "tests", "packages"), encoding="utf-8") as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if words:
+                found.append((words[0], words[1:]))
+    return found
+
+
+def needs(script):
+    """What the script asks for before it runs, each with its Debian package, as tests/packages
+    says with the words SCRIPT:WHAT: [(what, package)], in the list's order."""
+    return [(w.split(":", 1)[1], package) for package, words in packages() for w in words
+            if w.startswith(script + ":")]
+
+
+HOST_BUILDS = builds("host")
+CROSS_BUILDS = builds("cross")
 
 
 def build_folder(build):
@@ -212,8 +245,14 @@ def main(argv):
         kit = toolkit(argv[-1])
         key = "path" if len(argv) == 3 else "name"
         print("\n".join(p[key] for p in kit["programs"]))
+    elif argv[:1] == ["version"] and len(argv) == 2:
+        print(toolkit(argv[1])["version"])
+    elif argv[:1] == ["builds"] and len(argv) == 2:
+        print(" ".join(builds(argv[1])))
     elif argv == ["cross-builds"]:
         print(" ".join(CROSS_BUILDS))
+    elif argv[:1] == ["needs"] and len(argv) == 2:
+        print("\n".join(f"{what} {package}" for what, package in needs(argv[1])))
     elif argv == ["e2e-harness"]:
         print(e2e_harness())
     else:

@@ -76,6 +76,8 @@ std::string read_all(int fd);
 // path of a tool's program, the exec of a program under the build's launcher, and the wait for a
 // child's end (its exit status, or the signal that ended it; status stays as it was then).
 std::string tool_path(const std::string &tool);
+// The names of the build's programs, in the toolkit's order.
+std::vector<std::string> program_names();
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args);
 void wait_for(pid_t pid, int &status, int &signal);
 
@@ -83,11 +85,11 @@ void wait_for(pid_t pid, int &status, int &signal);
 // the build's launch command (an emulator).
 const char *emulator();
 
-// Whether the programs are WebAssembly ones run by tests/wasi-run, which keeps the caller's
+// Whether the programs are WebAssembly ones run by web/wasi-run.cjs, which keeps the caller's
 // signals for them, but under Node: the few cases Node cannot do as natively are left out there.
 bool wasi_runner();
-// Whether they are commands that Node starts itself (the npm package's, a launch file's line
-// "start node"): Node has reset the signals the caller ignored or blocked, and read its own
+// Whether they are commands that Node starts itself (the npm package's: "node_started" in the
+// build's toolkit.json): Node has reset the signals the caller ignored or blocked, and read its own
 // variables from the environment, before the runner's first line.
 bool node_started();
 // The programs are Windows programs (run under Wine): a reader gone is a write error there,
@@ -97,13 +99,5 @@ bool windows_programs();
 // The fault output of the frame, for a fault word, and the line of a failed write.
 std::string fault_text(const std::string &word);
 std::string write_error(const std::string &tool, const std::string &reason);
-
-// The largest table of each tool, with its line count.
-struct table {
-    const char *tool;
-    std::vector<std::string> args;
-    long lines = 0;
-};
-extern const table largest[4];
 
 #endif

@@ -91,6 +91,19 @@ template <std::size_t N> void expect_usage(const char *tool, const std::vector<s
         }
 }
 
+// The largest table of a tool, with its line count: the load, write-error and caller tests run
+// each tool's. Each tool's e2e_TOOL.cpp declares its own: LARGEST_TABLE(Suite, tool, lines,
+// argument...).
+struct table {
+    const char *tool;
+    std::vector<std::string> args;
+    long lines = 0;
+};
+const std::vector<table> &largest_tables();
+bool add_largest_table(const table &t);
+#define LARGEST_TABLE(Suite, tool, lines, ...)                                                                         \
+    const bool Suite##_largest_listed = add_largest_table({tool, {__VA_ARGS__}, lines});
+
 // A tool's table of single lines: listed, and run by the test Suite.Name.
 #define LINE_CASES(Suite, Name, tool, cases)                                                                           \
     const bool Suite##_##Name##_listed = list_cases(tool, cases);                                                      \

@@ -12,20 +12,8 @@ import os
 import re
 import sys
 
-ESCAPES = [(r"\-", "-"), (r"\(<=", "\u2264"), (r"\(>=", "\u2265"), (r"\~", " "), (r"\fI", ""),
-           (r"\fP", ""), (r"\fB", ""), (r"\fR", ""), (r"\(mu", "\u00d7"), (r"\(em", "\u2014")]
-
-
-def plain(line):
-    """The text of a troff line: a font macro's arguments joined, escapes resolved."""
-    m = re.match(r"^\.(I|B|IR|RI|BR|RB|IB|BI)\s+(.*)$", line)
-    if m:
-        parts = re.findall(r'"([^"]*)"|(\S+)', m.group(2))
-        line = "".join(a or b for a, b in parts)
-    for escape, text in ESCAPES:
-        line = line.replace(escape, text)
-    return line
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs"))
+from manpage import plain, section_title  # noqa: E402  the pages' markup, one reader for all
 
 def reading(meaning):
     """How an argument's text is read, from what its entry says."""
@@ -50,15 +38,15 @@ def read_page(path):
     expect_name = False
     for line in lines:
         if line.startswith(".SH"):
-            section = line[3:].strip().strip('"')
+            section = section_title(line)
             entry = None
             continue
         if section == "NAME" and not line.startswith("."):
-            description = plain(line).split(" - ", 1)[-1]
+            description = plain(line, path).split(" - ", 1)[-1]
         if section == "DESCRIPTION" and example is None:
             m = re.match(r"^\.B\s+" + re.escape(name) + r"\\~(.*?)\\~>\\~", line)
             if m:
-                example = [plain(a) for a in m.group(1).split(r"\~")]
+                example = [plain(a, path) for a in m.group(1).split(r"\~")]
         if section != "ARGUMENTS":
             continue
         if line.startswith(".TP"):
@@ -74,7 +62,7 @@ def read_page(path):
         elif line.startswith((".SS", ".PP")):
             entry = None
         elif entry is not None and not line.startswith(".\\\""):
-            entry["meaning"] = (entry["meaning"] + " " + plain(line)).strip()
+            entry["meaning"] = (entry["meaning"] + " " + plain(line, path)).strip()
     for a in arguments:
         a["reads"] = reading(a["meaning"])
     if example is None or len(example) != len(arguments):

@@ -2,7 +2,7 @@
 // The WASI calls the programs of the WebAssembly build make, over a "system" that says what
 // standard output and standard error are and does their writes. One implementation serves the
 // page and the command: run_command runs a program with its output redirected to byte arrays,
-// as the page does; tests/wasi-run runs it as a command on a POSIX system, with a system of
+// as the page does; wasi-run.cjs runs it as a command on a POSIX system, with a system of
 // real descriptors (run_wasi).
 
 // The error numbers of WASI by their POSIX names, and the four its C library adds beyond them

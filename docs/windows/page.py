@@ -16,24 +16,17 @@ then renders it with mandoc, with the ZIP's stylesheet manual.css, puts a bar of
 ZIP's pages at the top, and makes each name(1) of a page in the ZIP a link to it.
 """
 import html
+import os
 import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from manpage import example_blocks, section_title, sections  # noqa: E402  the pages' markup
+
 PROMPT = r"C:\eveltrand> "
 POSIX_ONLY = ("<(", "/dev/", "| ", "cmp ", "paste ", "ulimit", "kill ")
 SIGNALS = ("SIGPIPE", "SIGFPE", "SIGXFSZ")
-
-
-def sections(lines):
-    """The page as (heading line or None, body lines) pairs, in order."""
-    out = [(None, [])]
-    for line in lines:
-        if line.startswith(".SH"):
-            out.append((line, []))
-        else:
-            out[-1][1].append(line)
-    return out
 
 
 def paragraphs(body):
@@ -124,7 +117,7 @@ def windows_page(source, name, names):
         if heading is None:
             out.extend(body)
             continue
-        title = heading[3:].strip().strip('"')
+        title = section_title(heading)
         if title == "EXIT STATUS":
             body = [line for part in paragraphs(body)
                     if not any(s in line for line in part for s in SIGNALS) for line in part]
@@ -142,18 +135,11 @@ def windows_page(source, name, names):
     return "\n".join(out)
 
 
-EX_ESCAPES = [(r"\-", "-"), (r"\&", ""), (r"\e", "\\"), (r"\(mu", "\u00d7")]
-
-
 def exact_examples(rendered, source):
     """The HTML with each example block as its lines stand in the source: mandoc's HTML puts a
     break before every line that starts with a space and drops the empty lines written \\&."""
-    examples = []
-    for block in re.findall(r"^\.EX\n(.*?)^\.EE$", source, re.S | re.M):
-        lines = [line for line in block.split("\n")[:-1] if not line.startswith(".")]
-        for escape, text in EX_ESCAPES:
-            lines = [line.replace(escape, text) for line in lines]
-        examples.append(html.escape("\n".join(lines), quote=False))
+    examples = [html.escape("\n".join(lines), quote=False)
+                for _, lines in example_blocks(source.split("\n"), "the Windows page")]
     pres = re.findall(r"<pre>.*?</pre>", rendered, re.S)
     if len(pres) != len(examples):
         sys.exit(f"{len(pres)} example blocks in the HTML, {len(examples)} in the page")

@@ -3,7 +3,9 @@
 // standard output and standard error captured. The run must end with the usage text or with
 // value lines (status 0), or with the two fault lines (status 3); nothing else and no other
 // status (a crash is the fuzzer's to report). Built once for each tool (TOOL_NAME, which takes
-// TOOL_ARGUMENTS arguments by the toolkit's list), with the tool and the frame linked in.
+// TOOL_ARGUMENTS arguments by the toolkit's list), with the tool, the frame and the tool's own
+// rules (run_TOOL.cpp: how many lines its arguments ask for, which faults they can raise)
+// linked in.
 //
 // The run happens in this process, through frame_run as a program's main runs it, so that the
 // fuzzer sees the tool's and the frame's edges and nothing is started per input:
@@ -16,6 +18,7 @@
 //   the real standard error meanwhile;
 // - the floating-point environment and the SIGFPE action are put back after the run.
 #include "fuzz_check.h"
+#include "run_rules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,7 +41,6 @@ extern "C" [[noreturn]] void __real__exit(int status);
 namespace {
 
 const std::string tool = TOOL_NAME;
-const bool blank = tool == "noisix";
 const int argc_wanted = TOOL_ARGUMENTS + 1;
 std::string usage_text;
 
@@ -127,82 +129,6 @@ run run_once(const std::vector<std::string> &args)
     return r;
 }
 
-long max0(long x)
-{
-    return x > 0 ? x : 0;
-}
-
-// How many value lines the arguments ask for.
-long lines_wanted(const std::vector<std::string> &a)
-{
-    if (tool == "cyclix")
-        return max0(read_count(a[2].c_str()));
-    if (tool == "rampix")
-        return max0(read_count(a[3].c_str()));
-    if (tool == "noisix")
-        return max0(read_count(a[2].c_str()));
-    // pulsix: both transition samples always, the A1 plateau from 1 below D1, the A2 plateau
-    // from D1 + 1 (in 16 bits) below D.
-    const count d1 = read_count(a[2].c_str());
-    const count d = read_count(a[3].c_str());
-    const count a2_start = static_cast<count>(d1 + 1);
-    return 2 + max0(d1 - 1) + max0(d - a2_start);
-}
-
-// Which fault words the tool can meet, and whether these arguments can fault at all.
-bool fault_possible(const std::vector<std::string> &a, const std::string &err)
-{
-    const std::string domain = "Floating point error: Domain.\nAbnormal program termination\r\n";
-    const std::string overflow = "Floating point error: Overflow.\nAbnormal program termination\r\n";
-    if (tool == "cyclix")
-        return err == domain && std::isinf(read_real(a[1].c_str()));
-    if (err != domain && err != overflow)
-        return false;
-    if (tool == "noisix") {
-        // Opposite infinities meet in the sum; finite levels overflow only beyond the double range.
-        const long double m = read_real(a[0].c_str());
-        const long double r = read_real(a[1].c_str());
-        if (std::isinf(m) && std::isinf(r))
-            return err == domain;
-        if (!std::isfinite(m) || !std::isfinite(r))
-            return false;
-        return err == overflow && !(std::fabs(m) + std::fabs(r) <= 0x1.fffffffffffffp1023L);
-    }
-    // A value line beyond the double range overflows; the bounds below are the exact ones with
-    // a margin of 2^-10, so that only arguments within a hair of the range may overflow.
-    const long double near_max = 0x1.fffffffffffffp1023L * (1 - 0x1p-10L);
-    if (tool == "pulsix") {
-        // Only an infinity among A1, A2 and t makes an invalid operation (∞ − ∞, 0·∞). Every
-        // transition sample lies within max(|A1|, |A2|)·(1 + |1 − t|), and g = 1 − t overflows
-        // only when t lies beyond the double range.
-        const long double a1 = static_cast<double>(read_real(a[0].c_str()));
-        const long double a2 = static_cast<double>(read_real(a[1].c_str()));
-        const long double t = read_real(a[4].c_str());
-        if (err == domain)
-            return std::isinf(a1) || std::isinf(a2) || std::isinf(t);
-        return std::isfinite(a1) && std::isfinite(a2) && std::isfinite(t) &&
-               (std::fabs(1 - t) > near_max ||
-                std::fmax(std::fabs(a1), std::fabs(a2)) * (1 + std::fabs(1 - t)) > near_max);
-    }
-    // rampix: the truncation of D1 to an integer is an invalid operation beyond the 64-bit
-    // range; so is the first rising sample, 0·A, for an infinite A. A sample overflows only on
-    // the falling ramp, whose largest quotient (D − n)/L is at its first index.
-    const long double a_value = static_cast<double>(read_real(a[0].c_str()));
-    const long double d1_value = read_real(a[1].c_str());
-    if (!(std::fabs(d1_value) < 0x1p63L))
-        return err == domain;
-    const count d1 = static_cast<count>(static_cast<std::int64_t>(d1_value));
-    const count d2 = read_count(a[2].c_str());
-    const count d = read_count(a[3].c_str());
-    if (err == domain)
-        return std::isinf(a_value) && d > 0 && d1 > 0;
-    const count e = static_cast<count>(d1 + d2);
-    const count l = static_cast<count>(static_cast<count>(d - d1) - d2);
-    const long first_falling = std::max({0L, static_cast<long>(d1), static_cast<long>(e)});
-    return std::isfinite(a_value) && first_falling < d && l != 0 &&
-           std::fabs(a_value) * (d - first_falling) / std::abs(l) > near_max;
-}
-
 std::string show(const std::vector<std::string> &args, const run &r)
 {
     std::string s = tool;
@@ -227,7 +153,7 @@ long check_lines(const std::string &out, const std::string &context)
         if (line == last)
             continue;
         last = line;
-        const char *wrong = line_shape(line, blank, shape);
+        const char *wrong = line_shape(line, blank_before_positive, shape);
         if (*wrong != '\0')
             fail(("value line " + std::to_string(n + 1) + ": " + wrong).c_str(),
                  "[" + std::string(line) + "]\n" + context);

@@ -5,11 +5,12 @@
 ':' //; case $("$node" --version) in v2[4-9].*|v[3-9]?.*|v23.[7-9].*|v23.[1-9]?.*|v22.1[4-9].*|v22.[2-9]?.*) guard=--disable-sigusr1;; v2[01].*|v22.*) guard='--experimental-permission --allow-fs-read=* --no-warnings';; esac
 ':' //; set -f; exec env -i "$node" $guard "$0" "--signals=$signals" "$@"
 // SPDX-License-Identifier: MIT
-// Runs a program of the WebAssembly build as a command: `tests/wasi-run PROGRAM.wasm ARGS...`
+// Runs a program of the WebAssembly build as a command: `web/wasi-run.cjs PROGRAM.wasm ARGS...`
 // passes the arguments, standard output and error and the exit status through, as a native
-// program has them. The WASI calls are the page's own (web/wasi.js, or wasi.js beside this
-// file), here over the process's real descriptors. The harness uses it as the emulator of that
-// build. Node 18 or later: it uses only fs, tty, path, os, process signals and Atomics.wait.
+// program has them. The WASI calls are the page's own (wasi.js, beside this file in web/ and
+// in the npm package), here over the process's real descriptors. The harness uses it as the
+// emulator of that build. It runs on the Node the npm package's engines name: it uses only fs,
+// tty, path, os, process signals and Atomics.wait.
 //
 // The file starts as a shell script (its first lines are a string and a comment to Node): Node
 // resets at its start the signals its caller ignores and blocks, so the shell reads them first
@@ -136,9 +137,8 @@ async function main() {
     process.stderr.write('usage: wasi-run PROGRAM.wasm [ARGUMENT...]\n');
     process.exit(2);
   }
-  const beside = path.join(__dirname, 'wasi.js');
-  const source = fs.readFileSync(fs.existsSync(beside) ? beside : path.join(__dirname, '..', 'web', 'wasi.js'));
-  // The file is an ES module for the page; Node 18 loads it as one from its text.
+  const source = fs.readFileSync(path.join(__dirname, 'wasi.js'));
+  // The file is an ES module for the page; the oldest Node loads it as one from its text.
   const wasi = await import('data:text/javascript;base64,' + source.toString('base64'));
   const errno = wasi.wasi_errno;
   // An error by its name, or where Node has no name for it (EDQUOT) by the system's number; on
