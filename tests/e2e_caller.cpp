@@ -466,6 +466,7 @@ run_result signalled_on_full_stderr(const table &t, bool nonblocking, int sent, 
     const std::string path = tool_path(t.tool);
     const pid_t pid = fork();
     if (pid == 0) {
+        default_signals();
         const rlimit no_core{0, 0}; // SIGQUIT's default action dumps core
         setrlimit(RLIMIT_CORE, &no_core);
         const int null = open("/dev/null", O_WRONLY);

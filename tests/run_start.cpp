@@ -5,6 +5,7 @@
 
 #include "json.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
@@ -73,6 +74,16 @@ std::vector<std::string> program_names()
     for (const auto &[name, path] : build_launch().programs)
         names.push_back(name);
     return names;
+}
+
+void default_signals()
+{
+    for (int s = 1; s < NSIG; ++s)
+        if (s != SIGKILL && s != SIGSTOP)
+            signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args)

@@ -21,11 +21,11 @@
 namespace {
 
 // In the child: standard error to err_fd, standard output to out_fd (-1: closed), the
-// inherited signals and limits, then the program.
+// default signals with the case's ignored and blocked ones, its limits, then the program.
 [[noreturn]] void start_child(const std::string &path, const std::vector<std::string> &args, const run_options &how,
                               int out_fd, int err_fd)
 {
-    signal(SIGPIPE, SIG_DFL);
+    default_signals();
     for (int s : how.ignored)
         signal(s, SIG_IGN);
     sigset_t mask;

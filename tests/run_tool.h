@@ -79,6 +79,10 @@ std::string tool_path(const std::string &tool);
 // The names of the build's programs, in the toolkit's order.
 std::vector<std::string> program_names();
 [[noreturn]] void exec_program(const std::string &path, const std::vector<std::string> &args);
+// In a child before its program: every signal's default action and none blocked, whatever the
+// suite's own caller left (a shell's background job ignores SIGINT and SIGQUIT, nohup SIGHUP,
+// Python SIGPIPE and SIGXFSZ), so that a case's verdict does not depend on how the suite started.
+void default_signals();
 void wait_for(pid_t pid, int &status, int &signal);
 
 // The launcher of the programs under test, or nullptr when they run natively: the first word of
