@@ -16,6 +16,8 @@ import re
 import subprocess
 import sys
 
+import harness
+
 PROMPT = "C:\\veltrand> "
 MARK = "@@ example "
 TIMEOUT = 120
@@ -40,6 +42,22 @@ def trimmed(lines):
     return lines
 
 
+def run_batch(folder, page):
+    """Runs examples.bat in Wine's cmd; a run that Wine itself spoiled (tests/host_crashes) is
+    started again, at most twice, each time printed and counted."""
+    words = ["wine", "cmd", "/c", "examples.bat"]
+    for attempt in range(harness.STARTS_AGAIN + 1):
+        run = subprocess.run(words, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True, errors="replace", timeout=TIMEOUT)
+        reason = harness.host_crash_reason({"start": {"launcher": ["wine"]}}, b"", run.stdout.encode(),
+                                           run.returncode)
+        if reason is None or attempt == harness.STARTS_AGAIN:
+            return run
+        print(f"started again after a host's own crash ({reason}): the examples of {page.split('/')[-1]}")
+        harness.report_start_again(words + [page.split("/")[-1]], reason)
+    return run
+
+
 def main():
     folder, pages = sys.argv[1], sys.argv[2:]
     failed = 0
@@ -57,9 +75,7 @@ def main():
         with open(f"{folder}/examples.bat", "w", newline="\r\n") as f:
             f.write("\n".join(batch) + "\n")
         try:
-            run = subprocess.run(["wine", "cmd", "/c", "examples.bat"], cwd=folder, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace",
-                                 timeout=TIMEOUT)
+            run = run_batch(folder, page)
         except subprocess.TimeoutExpired:
             failed = 1
             print(f"FAIL {page.split('/')[-1]}: cmd.exe did not end within {TIMEOUT} seconds")
