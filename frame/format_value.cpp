@@ -219,9 +219,8 @@ template <class word> [[gnu::always_inline]] inline last_three put_decimals(char
     return p;
 }
 
-} // namespace
-
-std::size_t format_value(char *out, sign_style style, real v)
+// Every line but the common ones below, out of line.
+[[gnu::noinline]] std::size_t format_other(char *out, sign_style style, real v)
 {
     const u64 bits = std::bit_cast<u64>(v);
     const u64 negative = bits >> 63;
@@ -276,6 +275,39 @@ std::size_t format_value(char *out, sign_style style, real v)
         if (round_at(first, first + 19, p + 16, !l.exact))
             p = put_leading_one(first, p + 16) - 16;
     }
+    p[16] = '\n';
+    return static_cast<std::size_t>(p + 17 - out);
+}
+
+// The common line: 2^-11 <= |v| < 1000, the whole part below 1000 and the fraction in one word,
+// the 15th decimal the place (the path of format_other for these values, with its cases decided
+// once by the magnitude's range); a carry into the whole part is left to format_other.
+constexpr u64 common_low = std::bit_cast<u64>(0x1p-11), common_end = std::bit_cast<u64>(1000.0);
+
+} // namespace
+
+std::size_t format_value(char *out, sign_style style, real v)
+{
+    const u64 bits = std::bit_cast<u64>(v);
+    const u64 magnitude = bits & ~(u64(1) << 63);
+    if (magnitude - common_low >= common_end - common_low) [[unlikely]]
+        return format_other(out, style, v);
+    const u64 negative = bits >> 63;
+    *out = " -"[negative];
+    char *p = out + (negative | (style == sign_style::blank));
+    // |v| = m x 2^-s, with 43 <= s <= 63.
+    const u64 m = (magnitude & ((u64(1) << 52) - 1)) | u64(1) << 52;
+    const int s = 1075 - static_cast<int>(magnitude >> 52);
+    const auto whole = static_cast<u32>(m >> s);
+    const int w = width(whole);
+    put_digits(p, whole, w);
+    p += w;
+    *p = '.';
+    const last_three l = put_decimals(p + 1, m << (64 - s));
+    const u32 last = l.digits + l.up;
+    if (last == 1000) [[unlikely]]
+        return format_other(out, style, v);
+    put_digits(p + 13, last, 3);
     p[16] = '\n';
     return static_cast<std::size_t>(p + 17 - out);
 }

@@ -19,6 +19,9 @@
 // all be ones, and so would s's 31.
 inline extended quotient_by_modulus(std::int32_t s)
 {
+#if VELTRAND_X87
+    return extended(s) / extended(2147483647);
+#endif
     if (s == 0)
         return make_extended(false, 0, 0);
     const auto digits = static_cast<std::uint64_t>(s);
