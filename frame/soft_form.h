@@ -277,9 +277,12 @@ inline double soft_to_double(soft_extended x, unsigned &raised)
     const int e = soft_biased(x) - extended_bias;
     if (e < -1022 || e > 1022) [[unlikely]]
         return soft_to_double_general(x, raised);
+    // The 11 bits below the kept ones round them up from above a half, or at a half where the
+    // kept ones are odd: exactly where the bits, plus a half less one, plus the parity, carry out
+    // of the 11. Without a branch, as the digits fall as good as at random from line to line.
     std::uint64_t kept = x.significand >> 11;
     const std::uint64_t below = x.significand & 0x7ff;
-    kept += below > 0x400 || (below == 0x400 && (kept & 1));
+    kept += (below + 0x3ff + (kept & 1)) >> 11;
     const std::uint64_t biased = static_cast<std::uint64_t>(e + 1023) + (kept >> 53);
     return std::bit_cast<double>(std::uint64_t(soft_negative(x)) << 63 | biased << 52 |
                                  (kept & ((std::uint64_t(1) << 52) - 1)));
