@@ -19,7 +19,8 @@ using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
 // The three decimal digits of each k < 1000 in the first three bytes of its word in memory,
-// leading zeros included, whatever the host's byte order.
+// leading zeros included, whatever the host's byte order, and in the fourth byte the number of
+// its digits, so that one load gives both.
 inline constexpr bool little_endian = std::endian::native == std::endian::little;
 constexpr u32 byte_at(int i, u32 c)
 {
@@ -28,7 +29,8 @@ constexpr u32 byte_at(int i, u32 c)
 inline constexpr auto digit_triples = [] {
     std::array<u32, 1000> t{};
     for (u32 k = 0; k < 1000; k++)
-        t[k] = byte_at(0, '0' + k / 100) | byte_at(1, '0' + k / 10 % 10) | byte_at(2, '0' + k % 10);
+        t[k] = byte_at(0, '0' + k / 100) | byte_at(1, '0' + k / 10 % 10) | byte_at(2, '0' + k % 10) |
+               byte_at(3, k < 10 ? 1 : k < 100 ? 2 : 3);
     return t;
 }();
 
@@ -41,10 +43,11 @@ inline void put_digits(char *p, u32 k, int w)
     std::memcpy(p, &word, 4);
 }
 
-// The number of digits of k < 1000, without a branch: widths change from line to line.
+// The number of digits of k < 1000.
 inline int width(u32 k)
 {
-    return static_cast<int>(1 + ((9 - k) >> 31) + ((99 - k) >> 31));
+    const u32 t = digit_triples[k];
+    return static_cast<int>(little_endian ? t >> 24 : t & 0xff);
 }
 
 // The 15 decimals of the binary fraction f, whose point lies above its top bit: the first
