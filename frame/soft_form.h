@@ -153,7 +153,9 @@ inline soft_extended soft_add_core(bool a_negative, int ea, std::uint64_t sa, bo
     const wide ma = wide(s_large) << 62;
     wide mb = wide(s_small) << 62;
     const int d = e_large - e_small;
-    if (d >= 128) [[unlikely]] {
+    if (d <= 62) [[likely]] {
+        mb >>= d; // the 62 zeros below the significand take what is shifted out
+    } else if (d >= 128) {
         mb = 1;
     } else {
         const bool lost = (mb & ((wide(1) << d) - 1)) != 0;
