@@ -4,6 +4,7 @@
 // below that place is written as 0. The digits come from integer arithmetic only: the run has
 // its floating-point traps live, and a library conversion would print true digits past the 18th.
 #include "frame_internal.h"
+#include "value_line.h"
 #include "wide.h"
 
 #include <array>
@@ -12,37 +13,7 @@
 
 namespace {
 
-using u32 = std::uint32_t;
-using u64 = std::uint64_t;
-
-// The three decimal digits of each k < 1000 in the first three bytes of its word in memory,
-// leading zeros included, whatever the host's byte order.
-constexpr bool little_endian = std::endian::native == std::endian::little;
-constexpr u32 byte_at(int i, u32 c)
-{
-    return little_endian ? c << 8 * i : c << 8 * (3 - i);
-}
-constexpr auto digit_triples = [] {
-    std::array<u32, 1000> t{};
-    for (u32 k = 0; k < 1000; k++)
-        t[k] = byte_at(0, '0' + k / 100) | byte_at(1, '0' + k / 10 % 10) | byte_at(2, '0' + k % 10);
-    return t;
-}();
-
-// Writes the last w (1 to 3) digits of k < 1000 and one byte or more after them, for the next
-// store to overwrite.
-inline void put_digits(char *p, u32 k, int w)
-{
-    const u32 t = digit_triples[k];
-    const u32 word = little_endian ? t >> 8 * (3 - w) : t << 8 * (3 - w);
-    std::memcpy(p, &word, 4);
-}
-
-// The number of digits of k < 1000, without a branch: widths change from line to line.
-inline int width(u32 k)
-{
-    return static_cast<int>(1 + ((9 - k) >> 31) + ((99 - k) >> 31));
-}
+using namespace value_line;
 
 // Writes the groups g[n-1] down to g[0] of a number in base 1000, the first without its
 // leading zeros; returns the number of digits.
@@ -76,41 +47,6 @@ inline int put_whole(char *p, u64 x)
     }
     u32 g[7];
     return put_groups(p, g, append_groups(g, 0, x));
-}
-
-// The 15 decimals of the binary fraction f, whose point lies above its top bit: the first
-// twelve are written at p, the last three returned. Each product f x 1000 is exact, and its part
-// above the point is the next three decimals. What remains of f gives `up`, whether the 15th
-// decimal rounds up (f above a half, or a half after an odd decimal: exactly where f plus a
-// half less one, plus the decimal's parity, carries out of the word), and `exact`, whether
-// nothing remains. The word is 64 bits where the fraction fits, from 2^-11 up.
-struct last_three {
-    u32 digits;
-    bool up;
-    bool exact;
-};
-
-template <class word> [[gnu::always_inline]] inline last_three put_decimals(char *p, word f)
-{
-    constexpr int bits = 8 * sizeof(word);
-    u32 three = 0;
-#pragma GCC unroll 5
-    for (int i = 0; i < 5; i++) {
-        if (i > 0)
-            put_digits(p + 3 * (i - 1), three, 3);
-        if constexpr (bits == 64) {
-            const wide x = wide_product(f, 1000);
-            three = static_cast<u32>(wide_high(x));
-            f = wide_low(x);
-        } else {
-            const wide low = wide_product(wide_low(f), 1000);
-            const wide high = wide_product(wide_high(f), 1000) + wide_high(low);
-            three = static_cast<u32>(wide_high(high));
-            f = make_wide(wide_low(high), wide_low(low));
-        }
-    }
-    const word rest = f + ((word(1) << (bits - 1)) - 1) + (three & 1);
-    return {three, rest < f, f == 0};
 }
 
 // Below 2^-11, out of line, so that the common case keeps to few registers.
@@ -219,9 +155,8 @@ template <class word> [[gnu::always_inline]] inline last_three put_decimals(char
     return p;
 }
 
-} // namespace
-
-std::size_t format_value(char *out, sign_style style, real v)
+// Every line but the common ones below, out of line.
+[[gnu::noinline]] std::size_t format_other(char *out, sign_style style, real v)
 {
     const u64 bits = std::bit_cast<u64>(v);
     const u64 negative = bits >> 63;
@@ -278,4 +213,12 @@ std::size_t format_value(char *out, sign_style style, real v)
     }
     p[16] = '\n';
     return static_cast<std::size_t>(p + 17 - out);
+}
+
+} // namespace
+
+std::size_t format_value(char *out, sign_style style, real v)
+{
+    const std::size_t n = put_common_line(out, style, v);
+    return n != 0 ? n : format_other(out, style, v);
 }

@@ -19,6 +19,8 @@
 //                                   arithmetic (the fields: extended_format.h)
 //   round_real, trunc_count         the conversions to a double and to a count, faulting as the
 //                                   x87's stores do
+//   extended_divisor, make_divisor  a count that many quotients share as divisor, and operator/:
+//                                   the same quotients as by its value, formed faster where it pays
 //   arithmetic_setup                the floating-point environment of a run
 #if VELTRAND_X87
 #include "x87_form.h"

@@ -12,6 +12,7 @@
 //   put_error.cpp      the one writer to standard error, safe in a signal handler
 //   error_text.cpp     the words of each error a write or a close reports, on every host
 //   format_value.cpp   the characters of a value line: rounding place, zeros, layouts
+//   value_line.h       the common value line (below 1000), inline for the block writer too
 //   number_start.cpp   the readers' white space and sign
 //   read_real.cpp      decimal text to an extended real: syntax, rounding, range rules
 //   read_long.cpp      decimal text to a 32-bit integer and a count, wrapping

@@ -2,6 +2,7 @@
 // Standard output: one write a line on a terminal; otherwise lines are formed straight into a
 // 512-byte block, which goes out the moment it is full.
 #include "frame_internal.h"
+#include "value_line.h"
 
 #include <bit>
 #include <cstdlib>
@@ -116,7 +117,10 @@ void write_value(sign_style style, real v)
         // The memo is set before the line is formed, so that nothing lives across the call.
         last_bits = bits;
         last_style = static_cast<int>(style);
-        last_n = format_value(fill, style, v);
+        // The common line inline, every other one by the general writer.
+        last_n = value_line::put_common_line(fill, style, v);
+        if (last_n == 0) [[unlikely]]
+            last_n = format_value(fill, style, v);
     }
     last_line = fill;
     fill += last_n;

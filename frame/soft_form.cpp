@@ -182,24 +182,10 @@ soft_extended soft_div(soft_extended a, soft_extended b, unsigned &raised)
     if (soft_is_zero(a))
         return zero(negative);
 
-    // The numerator is shifted so that the quotient has exactly 64 bits; the remainder against
-    // half the divisor gives the round bit and the sticky bit below it.
     const unpacked x = unpack(a), y = unpack(b);
-    const bool smaller = x.significand < y.significand;
-    const wide numerator = wide(x.significand) << (smaller ? 64 : 63);
-    u64 r;
-    const u64 q = wide_divide(numerator, y.significand, r);
-    // 2r against the divisor, without overflowing 64 bits: r against divisor - r. Above a half,
-    // the round bit and a sticky bit; a half, the round bit alone; below, a sticky bit.
-    u64 low = 0;
-    if (r > y.significand - r)
-        low = extended_leading_bit | 1;
-    else if (r == y.significand - r)
-        low = extended_leading_bit;
-    else if (r != 0)
-        low = 1;
-    const int biased = x.exponent - y.exponent + extended_bias - (smaller ? 1 : 0);
-    return soft_round_pack(negative, biased, make_wide(q, low), false, raised);
+    const u64 d = y.significand;
+    return soft_quotient(negative, x.exponent - y.exponent + extended_bias, x.significand, d,
+                         [d](wide n, u64 &r) { return wide_divide(n, d, r); }, raised);
 }
 
 soft_extended soft_from_double_general(double d, unsigned &raised)

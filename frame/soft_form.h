@@ -153,7 +153,9 @@ inline soft_extended soft_add_core(bool a_negative, int ea, std::uint64_t sa, bo
     const wide ma = wide(s_large) << 62;
     wide mb = wide(s_small) << 62;
     const int d = e_large - e_small;
-    if (d >= 128) [[unlikely]] {
+    if (d <= 62) [[likely]] {
+        mb >>= d; // the 62 zeros below the significand take what is shifted out
+    } else if (d >= 128) {
         mb = 1;
     } else {
         const bool lost = (mb & ((wide(1) << d) - 1)) != 0;
@@ -198,6 +200,57 @@ inline soft_extended soft_mul(soft_extended a, soft_extended b, unsigned &raised
     return soft_round_pack(soft_negative(a) != soft_negative(b), biased, product << below, false, raised);
 }
 
+// The quotient of x's significand by y's, both with their top bit set, as soft_div rounds it:
+// the numerator is shifted so that the quotient has exactly 64 bits, and the remainder against
+// half the divisor gives the round bit and the sticky bit below it. biased is the exponent of
+// x over y when x's significand is not the smaller; divide gives the quotient of a double word
+// by y's significand and its remainder.
+template <class divide>
+inline soft_extended soft_quotient(bool negative, int biased, std::uint64_t x, std::uint64_t y, divide by_y,
+                                   unsigned &raised)
+{
+    const bool smaller = x < y;
+    std::uint64_t r;
+    const std::uint64_t q = by_y(wide(x) << (smaller ? 64 : 63), r);
+    // 2r against the divisor, without overflowing 64 bits: r against divisor - r. Above a half,
+    // the round bit and a sticky bit; a half, the round bit alone; below, a sticky bit.
+    std::uint64_t low = 0;
+    if (r > y - r)
+        low = extended_leading_bit | 1;
+    else if (r == y - r)
+        low = extended_leading_bit;
+    else if (r != 0)
+        low = 1;
+    return soft_round_pack(negative, biased - (smaller ? 1 : 0), make_wide(q, low), false, raised);
+}
+
+// A count that many quotients share as their divisor (a period, the length of a ramp): its
+// value and, where that is not 0, its significand's reciprocal (wide_reciprocal; never 0), with which a normal
+// numerator's quotient takes two products instead of a division: the same quotient, remainder
+// and so result as soft_div's. Every other quotient is soft_div's own.
+struct soft_divisor {
+    soft_extended value;
+    std::uint64_t reciprocal = 0;
+};
+
+using extended_divisor = soft_divisor;
+
+inline soft_divisor make_divisor(std::int16_t count)
+{
+    const soft_extended d = soft_from_int64(count);
+    return {d, soft_is_normal(d) ? wide_reciprocal(d.significand) : 0};
+}
+
+inline soft_extended soft_div_by(soft_extended a, const soft_divisor &d, unsigned &raised)
+{
+    if (d.reciprocal == 0 || !soft_is_normal(a)) [[unlikely]]
+        return soft_div(a, d.value, raised);
+    const std::uint64_t y = d.value.significand, v = d.reciprocal;
+    return soft_quotient(
+        soft_negative(a) != soft_negative(d.value), soft_biased(a) - soft_biased(d.value) + extended_bias,
+        a.significand, y, [y, v](wide n, std::uint64_t &r) { return wide_divide_by(n, y, v, r); }, raised);
+}
+
 inline soft_extended soft_from_int64(std::int64_t i)
 {
     if (i == 0)
@@ -226,9 +279,12 @@ inline double soft_to_double(soft_extended x, unsigned &raised)
     const int e = soft_biased(x) - extended_bias;
     if (e < -1022 || e > 1022) [[unlikely]]
         return soft_to_double_general(x, raised);
+    // The 11 bits below the kept ones round them up from above a half, or at a half where the
+    // kept ones are odd: exactly where the bits, plus a half less one, plus the parity, carry out
+    // of the 11. Without a branch, as the digits fall as good as at random from line to line.
     std::uint64_t kept = x.significand >> 11;
     const std::uint64_t below = x.significand & 0x7ff;
-    kept += below > 0x400 || (below == 0x400 && (kept & 1));
+    kept += (below + 0x3ff + (kept & 1)) >> 11;
     const std::uint64_t biased = static_cast<std::uint64_t>(e + 1023) + (kept >> 53);
     return std::bit_cast<double>(std::uint64_t(soft_negative(x)) << 63 | biased << 52 |
                                  (kept & ((std::uint64_t(1) << 52) - 1)));
@@ -263,6 +319,12 @@ inline soft_extended operator/(soft_extended a, soft_extended b)
 {
     unsigned raised = 0;
     soft_extended r = soft_div(a, b, raised);
+    return soft_checked(r, raised);
+}
+inline soft_extended operator/(soft_extended a, const soft_divisor &d)
+{
+    unsigned raised = 0;
+    soft_extended r = soft_div_by(a, d, raised);
     return soft_checked(r, raised);
 }
 // The sign alone changes, of a not-a-number too, and nothing is raised.

@@ -195,4 +195,32 @@ constexpr int wide_leading_zeros(wide a)
     return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(wide_low(a));
 }
 
+// Division by a word that many quotients share, through its reciprocal: for d with its top bit
+// set, v = floor((2^128 − 1) / d) − 2^64, formed once by one division. The quotient of an n
+// whose high word is below d is then two products and a correction, the same quotient and
+// remainder as wide_divide's: n's high word times v, plus n, gives an estimate of the quotient
+// in its high word that is at most one too large, which the remainder shows, and seldom one too
+// small.
+constexpr std::uint64_t wide_reciprocal(std::uint64_t d)
+{
+    std::uint64_t r;
+    return wide_divide(make_wide(~d, ~std::uint64_t(0)), d, r);
+}
+constexpr std::uint64_t wide_divide_by(wide n, std::uint64_t d, std::uint64_t v, std::uint64_t &remainder)
+{
+    const wide e = wide_product(v, wide_high(n)) + n;
+    std::uint64_t q = wide_high(e) + 1;
+    std::uint64_t r = wide_low(n) - q * d;
+    // Either way as often as the other: without a branch.
+    const bool over = r > wide_low(e);
+    q -= over;
+    r += over ? d : 0;
+    if (r >= d) [[unlikely]] {
+        q++;
+        r -= d;
+    }
+    remainder = r;
+    return q;
+}
+
 #endif

@@ -17,6 +17,20 @@ using extended = long double;
 extended make_extended(bool negative, int biased_exponent, std::uint64_t significand);
 extended_parts split_extended(extended x);
 
+// A count that many quotients share as their divisor: on the x87, the count itself, divided by
+// as any other.
+struct extended_divisor {
+    std::int16_t value;
+};
+inline extended_divisor make_divisor(std::int16_t d)
+{
+    return {d};
+}
+inline extended operator/(extended a, extended_divisor d)
+{
+    return a / d.value;
+}
+
 // Rounds to a double, to nearest with ties to even. An overflow here is a fault, and the
 // wait makes the x87 deliver it now, before the caller can use the unwritten value. The "+m"
 // operand makes the compiler store the double (the rounding x87 store) before the wait and

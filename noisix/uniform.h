@@ -10,15 +10,19 @@
 #include <bit>
 #include <cstdint>
 
-// q = s / (2^31 − 1) for a state s in 0 … 2^31 − 2, rounded once to extended precision, in
-// integers, without a division, the slowest step of a sample. Since 1 / (2^31 − 1) = 2^-31 +
-// 2^-62 + 2^-93 + …, the binary digits of q are those of s, 31 wide, repeated without end: from
-// s's leading one, its significand is the next 64 digits, and the 65th decides the rounding,
-// because the digits after it are never all zeros (s is not 0), so q is never halfway between
-// two extended values. Nor does rounding up carry out of the significand: its 64 digits would
-// all be ones, and so would s's 31.
+// q = s / (2^31 − 1) for a state s in 0 … 2^31 − 2, rounded once to extended precision. On the
+// x87 that is its own division, which the precision control rounds once to 64 bits: the short
+// path there. In the software form a division is the slowest step of a sample, and q comes
+// from integers instead. Since 1 / (2^31 − 1) = 2^-31 + 2^-62 + 2^-93 + …, the binary digits of q
+// are those of s, 31 wide, repeated without end: from s's leading one, its significand is the
+// next 64 digits, and the 65th decides the rounding, because the digits after it are never all
+// zeros (s is not 0), so q is never halfway between two extended values. Nor does rounding up
+// carry out of the significand: its 64 digits would all be ones, and so would s's 31.
 inline extended quotient_by_modulus(std::int32_t s)
 {
+#if VELTRAND_X87
+    return extended(s) / extended(2147483647);
+#else
     if (s == 0)
         return make_extended(false, 0, 0);
     const auto digits = static_cast<std::uint64_t>(s);
@@ -29,6 +33,7 @@ inline extended quotient_by_modulus(std::int32_t s)
     const std::uint64_t significand = wide_high(repeated) + (wide_low(repeated) >> 63);
     // q lies in [2^(-1-lead), 2^-lead).
     return make_extended(false, extended_bias - 1 - lead, significand);
+#endif
 }
 
 // Advances seed to 16807·seed mod (2^31 − 1), the non-negative residue, in 0 … 2^31 − 2, and

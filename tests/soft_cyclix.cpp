@@ -47,10 +47,11 @@ double x87_angle(long double two_pi, int n, int D)
     return static_cast<double>(theta);
 }
 
-double soft_angle(soft_extended two_pi, int n, int D, unsigned &raised)
+// As cyclix divides: by the period as a shared divisor, through its reciprocal.
+double soft_angle(soft_extended two_pi, int n, const soft_divisor &D, unsigned &raised)
 {
     const soft_extended theta = soft_mul(two_pi, soft_from_int64(n), raised);
-    return soft_to_double(soft_div(theta, soft_from_int64(D), raised), raised);
+    return soft_to_double(soft_div_by(theta, D, raised), raised);
 }
 
 void check_angles(int first_D, int step, long &count)
@@ -61,14 +62,16 @@ void check_angles(int first_D, int step, long &count)
     unsigned raised = 0;
     const double pi = soft_to_double(soft_mul(quarter, soft_from_double(4.0, raised), raised), raised);
     const soft_extended two_pi = soft_mul(soft_from_double(2.0, raised), soft_from_double(pi, raised), raised);
-    for (int D = first_D; D <= 32767; D += step)
+    for (int D = first_D; D <= 32767; D += step) {
+        const soft_divisor period = make_divisor(static_cast<std::int16_t>(D));
         for (int n = 0; n < D; ++n) {
             const double want = x87_angle(x87_two_pi, n, D);
-            const double got = soft_angle(two_pi, n, D, raised);
+            const double got = soft_angle(two_pi, n, period, raised);
             if (std::bit_cast<u64>(want) != std::bit_cast<u64>(got) || raised != 0)
                 differ("angle", n, D, std::bit_cast<u64>(want), std::bit_cast<u64>(got));
             count++;
         }
+    }
 }
 
 // The faults of the x87's flags, in the software form's bits.

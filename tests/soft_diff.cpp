@@ -300,6 +300,19 @@ long check_arithmetic(report &rep, soft_extended a, soft_extended b)
     return 8;
 }
 
+// The quotient by a count shared as a divisor (soft_div_by, through the reciprocal): a by the
+// count in b's low 16 bits, zero and negative counts among them.
+long check_shared_divisor(report &rep, soft_extended a, soft_extended b)
+{
+    const auto count = static_cast<std::int16_t>(b.significand);
+    const soft_extended c = soft_from_int64(count);
+    unsigned hf, sf = 0;
+    const soft_extended want = x87_binary(a, c, [](long double x, long double y) { return x / y; }, hf);
+    const soft_extended got = soft_div_by(a, make_divisor(count), sf);
+    compare(rep, "div_by", a, c, want, hf, got, sf);
+    return 1;
+}
+
 // The rounding of a to a double and its truncation to a 64-bit integer.
 long check_conversions_out(report &rep, soft_extended a)
 {
@@ -372,10 +385,11 @@ long check_comparisons(report &rep, soft_extended a, soft_extended b)
 
 // Compares every operation the tools use on a and b (and on values drawn from r, in this order,
 // for the conversions into extended); returns their number, per_check.
-constexpr long per_check = 17;
+constexpr long per_check = 18;
 long check(report &rep, random_bits &r, soft_extended a, soft_extended b)
 {
     long done = check_arithmetic(rep, a, b);
+    done += check_shared_divisor(rep, a, b);
     done += check_conversions_out(rep, a);
     done += check_from_double(rep, r, a);
     done += check_from_integers(rep, r, a);

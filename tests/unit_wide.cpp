@@ -112,6 +112,34 @@ TEST(WidePair, QuotientAndRemainderAsTheCompilersType)
         }
 }
 
+// The division by a shared divisor through its reciprocal, against the compiler's quotient:
+// every divisor with its top bit set among the edge words and random ones, by every numerator
+// whose quotient fits a word, the estimate too large, exact and too small among them.
+TEST(WideDivideBy, QuotientAndRemainderAsTheDivision)
+{
+    std::vector<u64> divisors;
+    for (u64 d : words())
+        divisors.push_back(d | u64(1) << 63);
+    std::vector<native> numerators = doubles();
+    std::mt19937_64 r(2);
+    for (int i = 0; i < 2000; i++) {
+        if (i % 10 == 0)
+            divisors.push_back(r() | u64(1) << 63);
+        numerators.push_back(native(r()) << 64 | r());
+    }
+    for (u64 d : divisors) {
+        const u64 v = wide_reciprocal(d);
+        for (native n : numerators) {
+            // The numerator's high word brought below d, as every caller's is.
+            const native m = static_cast<u64>(n >> 64) < d ? n : n - (native(d) << 64);
+            u64 rem = 0;
+            const u64 q = wide_divide_by(m, d, v, rem);
+            ASSERT_EQ(q, static_cast<u64>(m / d)) << static_cast<u64>(m >> 64) << " " << static_cast<u64>(m) << " " << d;
+            ASSERT_EQ(rem, static_cast<u64>(m % d));
+        }
+    }
+}
+
 } // namespace
 
 #endif
