@@ -235,6 +235,10 @@ struct soft_divisor {
 
 using extended_divisor = soft_divisor;
 
+// x times and plus a double: the same as converting the double to extended first.
+inline soft_extended times_real(soft_extended x, double r);
+inline soft_extended plus_real(soft_extended x, double r);
+
 inline soft_divisor make_divisor(std::int16_t count)
 {
     const soft_extended d = soft_from_int64(count);
@@ -326,6 +330,14 @@ inline soft_extended operator/(soft_extended a, const soft_divisor &d)
     unsigned raised = 0;
     soft_extended r = soft_div_by(a, d, raised);
     return soft_checked(r, raised);
+}
+inline soft_extended times_real(soft_extended x, double r)
+{
+    return x * soft_extended(r);
+}
+inline soft_extended plus_real(soft_extended x, double r)
+{
+    return x + soft_extended(r);
 }
 // The sign alone changes, of a not-a-number too, and nothing is raised.
 inline soft_extended operator-(soft_extended a)

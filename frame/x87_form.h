@@ -17,8 +17,9 @@ using extended = long double;
 extended make_extended(bool negative, int biased_exponent, std::uint64_t significand);
 extended_parts split_extended(extended x);
 
-// A count that many quotients share as their divisor: on the x87, the count itself, divided by
-// as any other.
+// A count that many quotients share as their divisor: on the x87, the count itself, the
+// operand of the x87's division by a 16-bit integer in memory (the same quotient as by the
+// count converted first).
 struct extended_divisor {
     std::int16_t value;
 };
@@ -26,9 +27,26 @@ inline extended_divisor make_divisor(std::int16_t d)
 {
     return {d};
 }
-inline extended operator/(extended a, extended_divisor d)
+inline extended operator/(extended a, const extended_divisor &d)
 {
-    return a / d.value;
+    __asm__("fidivs %1" : "+t"(a) : "m"(d.value));
+    return a;
+}
+
+// x times and plus a double, the double the operand of the x87's instruction as it is stored:
+// the same as converting it to extended first. A double that is the same on every line thus
+// stays a double in memory; converted once ahead of a loop, the compiler keeps the extended copy
+// in memory across the line's calls, and loading 10 bytes is microcoded on x86, a few
+// nanoseconds a line.
+inline extended times_real(extended x, const double &r)
+{
+    __asm__("fmull %1" : "+t"(x) : "m"(r));
+    return x;
+}
+inline extended plus_real(extended x, const double &r)
+{
+    __asm__("faddl %1" : "+t"(x) : "m"(r));
+    return x;
 }
 
 // Rounds to a double, to nearest with ties to even. An overflow here is a fault, and the

@@ -38,7 +38,7 @@ void tool_main(int argc, char **argv)
         const extended u = uniform_next(iseed);
         const extended d = u - extended(0.5);
         const extended y = d * w;
-        const extended z = y + m;
+        const extended z = plus_real(y, m);
         write_value(sign_style::blank, round_real(z));
     }
 }
