@@ -41,8 +41,9 @@ void tool_main(int argc, char **argv)
     // step of the angle is finite and far from the overflow, and the divisor is not zero, so no
     // angle faults. A fault can come only from a line's sine times A or its rounding, which
     // stay in line order: the lines before the faulting one are written, and no later one is.
-    // The same on every line, and exact: 2π (a double too, twice π), and D as the divisor.
-    const real two_pi = round_real(extended(2.0) * pi);
+    // The same on every line, and exact: 2π (a double too, twice π), A, and D as the divisor.
+    const extended_operand two_pi = make_operand(round_real(extended(2.0) * pi));
+    const extended_operand amplitude = make_operand(A);
     const extended_divisor period = make_divisor(D);
     for (int first = 0; first < D; first += batch) {
         const int size = D - first < batch ? D - first : batch;
@@ -50,13 +51,13 @@ void tool_main(int argc, char **argv)
         for (int i = 0; i < size; ++i) {
             // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
             // sine takes one. Any other grouping changes the last digit of some samples.
-            extended theta = times_real(extended(static_cast<count>(first + i)), two_pi);
+            extended theta = extended(static_cast<count>(first + i)) * two_pi;
             theta = theta / period;
             x[i] = round_real(theta);
         }
         for (int i = 0; i < size; ++i) {
             const extended s = c == 1 ? cosine(x[i]) : sine(x[i]);
-            write_value(sign_style::plain, round_real(times_real(s, A)));
+            write_value(sign_style::plain, round_real(s * amplitude));
         }
     }
 }

@@ -21,8 +21,8 @@
 //                                   x87's stores do
 //   extended_divisor, make_divisor  a count that many quotients share as divisor, and operator/:
 //                                   the same quotients as by its value, formed faster where it pays
-//   times_real, plus_real           an extended times and plus a double, the same as converting
-//                                   it first; on the x87 the double stays the operand in memory
+//   extended_operand, make_operand  a double that many lines share as an operand, and operator*
+//                                   and operator+ by it: the same as by the double converted first
 //   arithmetic_setup                the floating-point environment of a run
 #if VELTRAND_X87
 #include "x87_form.h"

@@ -235,9 +235,11 @@ struct soft_divisor {
 
 using extended_divisor = soft_divisor;
 
-// x times and plus a double: the same as converting the double to extended first.
-inline soft_extended times_real(soft_extended x, double r);
-inline soft_extended plus_real(soft_extended x, double r);
+// A double that many lines share as an operand: converted to extended once.
+struct soft_operand {
+    soft_extended value;
+};
+using extended_operand = soft_operand;
 
 inline soft_divisor make_divisor(std::int16_t count)
 {
@@ -331,13 +333,17 @@ inline soft_extended operator/(soft_extended a, const soft_divisor &d)
     soft_extended r = soft_div_by(a, d, raised);
     return soft_checked(r, raised);
 }
-inline soft_extended times_real(soft_extended x, double r)
+inline soft_operand make_operand(double r)
 {
-    return x * soft_extended(r);
+    return {soft_extended(r)};
 }
-inline soft_extended plus_real(soft_extended x, double r)
+inline soft_extended operator*(soft_extended x, const soft_operand &r)
 {
-    return x + soft_extended(r);
+    return x * r.value;
+}
+inline soft_extended operator+(soft_extended x, const soft_operand &r)
+{
+    return x + r.value;
 }
 // The sign alone changes, of a not-a-number too, and nothing is raised.
 inline soft_extended operator-(soft_extended a)

@@ -33,19 +33,25 @@ inline extended operator/(extended a, const extended_divisor &d)
     return a;
 }
 
-// x times and plus a double, the double the operand of the x87's instruction as it is stored:
-// the same as converting it to extended first. A double that is the same on every line thus
-// stays a double in memory; converted once ahead of a loop, the compiler keeps the extended copy
-// in memory across the line's calls, and loading 10 bytes is microcoded on x86, a few
-// nanoseconds a line.
-inline extended times_real(extended x, const double &r)
+// A double that many lines share as an operand: on the x87, the double itself, the memory
+// operand of the x87's product and sum (the same as converting it to extended first). Converted
+// once ahead of a loop, the compiler would keep the extended copy in memory across the line's
+// calls, and load its 10 bytes at every line: microcoded on x86, a few nanoseconds a line.
+struct extended_operand {
+    double value;
+};
+inline extended_operand make_operand(double r)
 {
-    __asm__("fmull %1" : "+t"(x) : "m"(r));
+    return {r};
+}
+inline extended operator*(extended x, const extended_operand &r)
+{
+    __asm__("fmull %1" : "+t"(x) : "m"(r.value));
     return x;
 }
-inline extended plus_real(extended x, const double &r)
+inline extended operator+(extended x, const extended_operand &r)
 {
-    __asm__("faddl %1" : "+t"(x) : "m"(r));
+    __asm__("faddl %1" : "+t"(x) : "m"(r.value));
     return x;
 }
 
