@@ -41,10 +41,9 @@ void tool_main(int argc, char **argv)
     // step of the angle is finite and far from the overflow, and the divisor is not zero, so no
     // angle faults. A fault can come only from a line's sine times A or its rounding, which
     // stay in line order: the lines before the faulting one are written, and no later one is.
-    // The same on every line, and exact: 2π, A as an extended (a double the run has rounded is
-    // never a signalling not-a-number, so neither faults), and D as the divisor.
-    const extended two_pi = extended(2.0) * pi;
-    const extended amplitude = A;
+    // The same on every line, and exact: 2π (a double too, twice π), A, and D as the divisor.
+    const extended_operand two_pi = make_operand(round_real(extended(2.0) * pi));
+    const extended_operand amplitude = make_operand(A);
     const extended_divisor period = make_divisor(D);
     for (int first = 0; first < D; first += batch) {
         const int size = D - first < batch ? D - first : batch;
@@ -52,7 +51,7 @@ void tool_main(int argc, char **argv)
         for (int i = 0; i < size; ++i) {
             // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
             // sine takes one. Any other grouping changes the last digit of some samples.
-            extended theta = two_pi * static_cast<count>(first + i);
+            extended theta = extended(static_cast<count>(first + i)) * two_pi;
             theta = theta / period;
             x[i] = round_real(theta);
         }

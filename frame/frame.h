@@ -21,6 +21,8 @@
 //                                   x87's stores do
 //   extended_divisor, make_divisor  a count that many quotients share as divisor, and operator/:
 //                                   the same quotients as by its value, formed faster where it pays
+//   extended_operand, make_operand  a double that many lines share as an operand, and operator*
+//                                   and operator+ by it: the same as by the double converted first
 //   arithmetic_setup                the floating-point environment of a run
 #if VELTRAND_X87
 #include "x87_form.h"

@@ -235,6 +235,12 @@ struct soft_divisor {
 
 using extended_divisor = soft_divisor;
 
+// A double that many lines share as an operand: converted to extended once.
+struct soft_operand {
+    soft_extended value;
+};
+using extended_operand = soft_operand;
+
 inline soft_divisor make_divisor(std::int16_t count)
 {
     const soft_extended d = soft_from_int64(count);
@@ -326,6 +332,18 @@ inline soft_extended operator/(soft_extended a, const soft_divisor &d)
     unsigned raised = 0;
     soft_extended r = soft_div_by(a, d, raised);
     return soft_checked(r, raised);
+}
+inline soft_operand make_operand(double r)
+{
+    return {soft_extended(r)};
+}
+inline soft_extended operator*(soft_extended x, const soft_operand &r)
+{
+    return x * r.value;
+}
+inline soft_extended operator+(soft_extended x, const soft_operand &r)
+{
+    return x + r.value;
 }
 // The sign alone changes, of a not-a-number too, and nothing is raised.
 inline soft_extended operator-(soft_extended a)

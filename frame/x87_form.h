@@ -17,8 +17,9 @@ using extended = long double;
 extended make_extended(bool negative, int biased_exponent, std::uint64_t significand);
 extended_parts split_extended(extended x);
 
-// A count that many quotients share as their divisor: on the x87, the count itself, divided by
-// as any other.
+// A count that many quotients share as their divisor: on the x87, the count itself, the
+// operand of the x87's division by a 16-bit integer in memory (the same quotient as by the
+// count converted first).
 struct extended_divisor {
     std::int16_t value;
 };
@@ -26,9 +27,32 @@ inline extended_divisor make_divisor(std::int16_t d)
 {
     return {d};
 }
-inline extended operator/(extended a, extended_divisor d)
+inline extended operator/(extended a, const extended_divisor &d)
 {
-    return a / d.value;
+    __asm__("fidivs %1" : "+t"(a) : "m"(d.value));
+    return a;
+}
+
+// A double that many lines share as an operand: on the x87, the double itself, the memory
+// operand of the x87's product and sum (the same as converting it to extended first). Converted
+// once ahead of a loop, the compiler would keep the extended copy in memory across the line's
+// calls, and load its 10 bytes at every line: microcoded on x86, a few nanoseconds a line.
+struct extended_operand {
+    double value;
+};
+inline extended_operand make_operand(double r)
+{
+    return {r};
+}
+inline extended operator*(extended x, const extended_operand &r)
+{
+    __asm__("fmull %1" : "+t"(x) : "m"(r.value));
+    return x;
+}
+inline extended operator+(extended x, const extended_operand &r)
+{
+    __asm__("faddl %1" : "+t"(x) : "m"(r.value));
+    return x;
 }
 
 // Rounds to a double, to nearest with ties to even. An overflow here is a fault, and the

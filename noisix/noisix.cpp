@@ -25,20 +25,18 @@ void tool_main(int argc, char **argv)
     const count N = read_count(argv[3]);
     std::int32_t iseed = read_long(argv[4]);
 
-    if (N <= 0)
-        return;
-    // 2R is the same on every line, and formed once, before the first: a run of no line forms
-    // none, and an overflow here faults where the first line would have, with nothing written.
-    const extended w = extended(2.0) * R;
+    const extended_operand scale = make_operand(R), level = make_operand(m);
     for (count i = 0; i < N; ++i) {
-        // The draw is used unrounded and every step rounds to extended; the sum is the one value
-        // rounded to a double. Rounding the draw, or any step, to a double changes the last
-        // digit of a few lines in a hundred. With infinite m and R, the sum is where the
-        // opposite infinities meet.
-        const extended u = uniform_next(iseed);
-        const extended d = u - extended(0.5);
-        const extended y = d * w;
-        const extended z = y + m;
+        // The sample is (u − 0.5)·2R + m for the draw u. The draw is used unrounded and every
+        // step rounds to extended; the sum is the one value rounded to a double. Rounding the
+        // draw, or any step, to a double changes the last digit of a few lines in a hundred. The
+        // draw comes doubled: 2u − 1 is (u − 0.5) doubled and rounded as it is, and its product
+        // with R is the same number as (u − 0.5) times 2R, rounded once, so that R is shared as
+        // the double it is. With infinite m and R, the sum is where the opposite infinities meet.
+        const extended doubled = uniform_next_doubled(iseed);
+        const extended d = doubled - extended(1.0);
+        const extended y = d * scale;
+        const extended z = y + level;
         write_value(sign_style::blank, round_real(z));
     }
 }

@@ -10,18 +10,20 @@
 #include <bit>
 #include <cstdint>
 
-// q = s / (2^31 − 1) for a state s in 0 … 2^31 − 2, rounded once to extended precision. On the
-// x87 that is its own division, which the precision control rounds once to 64 bits: the short
-// path there. In the software form a division is the slowest step of a sample, and q comes
-// from integers instead. Since 1 / (2^31 − 1) = 2^-31 + 2^-62 + 2^-93 + …, the binary digits of q
-// are those of s, 31 wide, repeated without end: from s's leading one, its significand is the
-// next 64 digits, and the 65th decides the rounding, because the digits after it are never all
-// zeros (s is not 0), so q is never halfway between two extended values. Nor does rounding up
-// carry out of the significand: its 64 digits would all be ones, and so would s's 31.
-inline extended quotient_by_modulus(std::int32_t s)
+// q = s / (2^31 − 1) for a state s in 0 … 2^31 − 2, rounded once to extended precision, times
+// 2^twos (0 or 1): doubled exactly, and at no cost, since the doubling moves the exponent alone.
+// On the x87 q is its own division, which the precision control rounds once to 64 bits, by the
+// modulus or by its half (a double, exactly): the short path there. In the software form a
+// division is the slowest step of a sample, and q comes from integers instead. Since
+// 1 / (2^31 − 1) = 2^-31 + 2^-62 + 2^-93 + …, the binary digits of q are those of s, 31 wide,
+// repeated without end: from s's leading one, its significand is the next 64 digits, and the
+// 65th decides the rounding, because the digits after it are never all zeros (s is not 0), so q
+// is never halfway between two extended values. Nor does rounding up carry out of the
+// significand: its 64 digits would all be ones, and so would s's 31.
+inline extended quotient_by_modulus(std::int32_t s, int twos = 0)
 {
 #if VELTRAND_X87
-    return extended(s) / extended(2147483647);
+    return extended(s) / extended(twos == 0 ? 2147483647.0 : 1073741823.5);
 #else
     if (s == 0)
         return make_extended(false, 0, 0);
@@ -32,19 +34,18 @@ inline extended quotient_by_modulus(std::int32_t s)
     const wide repeated = (wide(digits) << 97 | wide(digits) << 66 | wide(digits) << 35 | wide(digits) << 4) << lead;
     const std::uint64_t significand = wide_high(repeated) + (wide_low(repeated) >> 63);
     // q lies in [2^(-1-lead), 2^-lead).
-    return make_extended(false, extended_bias - 1 - lead, significand);
+    return make_extended(false, extended_bias - 1 - lead + twos, significand);
 #endif
 }
 
-// Advances seed to 16807·seed mod (2^31 − 1), the non-negative residue, in 0 … 2^31 − 2, and
-// returns the new state divided by 2147483647 in extended precision, not rounded to a double.
+// Advances seed to 16807·seed mod (2^31 − 1), the non-negative residue, in 0 … 2^31 − 2.
 //
 // The residue is formed in 64 bits: 16807·s + 16808·(2^31 − 1) is positive and below 2^46 for
 // every 32-bit s and has the same residue, and since 2^31 leaves 1, a number's residue is that
 // of its low 31 bits plus the rest, which is below twice the modulus, so one subtraction ends
 // it. A negative seed thus lands in the cycle of its residue, and multiples of the modulus give
 // the fixed state 0.
-inline extended uniform_next(std::int32_t &seed)
+inline void uniform_step(std::int32_t &seed)
 {
     constexpr std::int64_t modulus = 2147483647;
     const std::int64_t x = 16807 * std::int64_t(seed) + 16808 * modulus;
@@ -52,7 +53,19 @@ inline extended uniform_next(std::int32_t &seed)
     if (r >= modulus)
         r -= modulus;
     seed = static_cast<std::int32_t>(r);
+}
+
+// One step, and the new state divided by 2147483647 in extended precision, not rounded to a
+// double; or twice that, exactly.
+inline extended uniform_next(std::int32_t &seed)
+{
+    uniform_step(seed);
     return quotient_by_modulus(seed);
+}
+inline extended uniform_next_doubled(std::int32_t &seed)
+{
+    uniform_step(seed);
+    return quotient_by_modulus(seed, 1);
 }
 
 #endif

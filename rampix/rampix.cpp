@@ -33,16 +33,17 @@ void tool_main(int argc, char **argv)
     const count E = static_cast<count>(D1 + D2);
     const count L = static_cast<count>(static_cast<count>(D - D1) - D2);
 
-    // The two divisors, as extended values: the same on every line, and exact.
+    // The same on every line: A, and the two divisors.
+    const extended_operand amplitude = make_operand(A);
     const extended_divisor rise = make_divisor(D1), fall = make_divisor(L);
     for (count n = 0; n < D; ++n) {
         // Each ramp sample is (index·A)/divisor in extended, product first, and is rounded to
         // a double once, as it is written; A·(n/D1) would change the last digits.
         if (n < D1)
-            write_value(sign_style::plain, round_real(static_cast<extended>(n) * A / rise));
+            write_value(sign_style::plain, round_real(static_cast<extended>(n) * amplitude / rise));
         else if (n < E)
             write_value(sign_style::plain, A);
         else
-            write_value(sign_style::plain, round_real(static_cast<extended>(D - n) * A / fall));
+            write_value(sign_style::plain, round_real(static_cast<extended>(D - n) * amplitude / fall));
     }
 }

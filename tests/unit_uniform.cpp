@@ -53,11 +53,12 @@ TEST(Uniform, FollowsTheStandardEngineFromSeedsOfTheProperDomain)
     for (std::int32_t start : seeds) {
         SCOPED_TRACE(start);
         std::minstd_rand0 engine(static_cast<std::minstd_rand0::result_type>(start));
-        std::int32_t seed = start;
+        std::int32_t seed = start, doubled_seed = start;
         for (int n = 0; n < 2000; ++n) {
             const extended u = uniform_next(seed);
             ASSERT_EQ(seed, static_cast<std::int32_t>(engine())) << "step " << n;
             ASSERT_EQ(u, quotient(seed)) << "step " << n;
+            ASSERT_EQ(uniform_next_doubled(doubled_seed), quotient(seed) * extended(2.0)) << "step " << n;
             ASSERT_GT(u, 0.0);
             ASSERT_LT(u, 1.0);
         }
