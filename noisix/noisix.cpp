@@ -30,11 +30,11 @@ void tool_main(int argc, char **argv)
         // The sample is (u − 0.5)·2R + m for the draw u. The draw is used unrounded and every
         // step rounds to extended; the sum is the one value rounded to a double. Rounding the
         // draw, or any step, to a double changes the last digit of a few lines in a hundred. The
-        // draw comes doubled: 2u − 1 is (u − 0.5) doubled and rounded as it is, and its product
-        // with R is the same number as (u − 0.5) times 2R, rounded once, so that R is shared as
-        // the double it is. With infinite m and R, the sum is where the opposite infinities meet.
-        const extended doubled = uniform_next_doubled(iseed);
-        const extended d = doubled - extended(1.0);
+        // draw comes centred and doubled: 2u − 1 is (u − 0.5) doubled and rounded as it is, and
+        // its product with R is the same number as (u − 0.5) times 2R, rounded once, so that R
+        // is shared as the double it is. With infinite m and R, the sum is where the opposite
+        // infinities meet.
+        const extended d = uniform_next_centred(iseed);
         const extended y = d * scale;
         const extended z = y + level;
         write_value(sign_style::blank, round_real(z));

@@ -38,6 +38,30 @@ inline extended quotient_by_modulus(std::int32_t s, int twos = 0)
 #endif
 }
 
+// 2q − 1 for the state's quotient q, rounded once to extended: in [−1, 1), the draw centred on 0
+// and doubled. On the x87 the subtraction itself. In the software form the same difference from
+// 2q's known exponent: 2q and 1 in units of 2^-127, both exact there (2q's last digit lies at
+// 2^(-63-lead), lead at most 30), their exact difference, and the one rounding of the
+// software subtraction, which would align two operands of any exponents first.
+inline extended centred_quotient_by_modulus(std::int32_t s)
+{
+#if VELTRAND_X87
+    return quotient_by_modulus(s, 1) - extended(1.0);
+#else
+    if (s == 0)
+        return make_extended(true, extended_bias, extended_leading_bit);
+    const extended_parts q = split_extended(quotient_by_modulus(s, 1)); // in [2^-lead, 2^(1-lead))
+    const int lead = extended_bias - q.biased_exponent;
+    const wide twice = wide(q.significand) << (64 - lead), one = wide(1) << 127;
+    // Never 0: 2q is 1 only where 2s is the odd modulus.
+    const bool negative = twice < one;
+    const wide difference = negative ? one - twice : twice - one;
+    const int lz = wide_leading_zeros(difference);
+    unsigned raised = 0; // a normal result below 1 in magnitude raises nothing
+    return soft_round_pack(negative, extended_bias - lz, difference << lz, false, raised);
+#endif
+}
+
 // Advances seed to 16807·seed mod (2^31 − 1), the non-negative residue, in 0 … 2^31 − 2.
 //
 // The residue is formed in 64 bits: 16807·s + 16808·(2^31 − 1) is positive and below 2^46 for
@@ -56,16 +80,16 @@ inline void uniform_step(std::int32_t &seed)
 }
 
 // One step, and the new state divided by 2147483647 in extended precision, not rounded to a
-// double; or twice that, exactly.
+// double; or that doubled, less 1, rounded once.
 inline extended uniform_next(std::int32_t &seed)
 {
     uniform_step(seed);
     return quotient_by_modulus(seed);
 }
-inline extended uniform_next_doubled(std::int32_t &seed)
+inline extended uniform_next_centred(std::int32_t &seed)
 {
     uniform_step(seed);
-    return quotient_by_modulus(seed, 1);
+    return centred_quotient_by_modulus(seed);
 }
 
 #endif

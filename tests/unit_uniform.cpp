@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The generator step in-process: the published check value, the standard library's engine of
-// the same recurrence, the seeds outside the proper domain, and the whole period.
+// the same recurrence, the seeds outside the proper domain, and the whole period, each state's
+// quotient and centred draw.
 #include "uniform.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,13 @@ constexpr std::int64_t modulus = 2147483647;
 extended quotient(std::int32_t state)
 {
     return static_cast<extended>(state) / 2147483647.0;
+}
+
+// The centred draw a step must return for a state: the quotient doubled, less 1, each step
+// rounded to extended.
+extended centred(std::int32_t state)
+{
+    return quotient(state) * extended(2.0) - extended(1.0);
 }
 
 // 16807^n mod (2^31 − 1): the state n steps after seed 1.
@@ -53,12 +61,12 @@ TEST(Uniform, FollowsTheStandardEngineFromSeedsOfTheProperDomain)
     for (std::int32_t start : seeds) {
         SCOPED_TRACE(start);
         std::minstd_rand0 engine(static_cast<std::minstd_rand0::result_type>(start));
-        std::int32_t seed = start, doubled_seed = start;
+        std::int32_t seed = start, centred_seed = start;
         for (int n = 0; n < 2000; ++n) {
             const extended u = uniform_next(seed);
             ASSERT_EQ(seed, static_cast<std::int32_t>(engine())) << "step " << n;
             ASSERT_EQ(u, quotient(seed)) << "step " << n;
-            ASSERT_EQ(uniform_next_doubled(doubled_seed), quotient(seed) * extended(2.0)) << "step " << n;
+            ASSERT_EQ(uniform_next_centred(centred_seed), centred(seed)) << "step " << n;
             ASSERT_GT(u, 0.0);
             ASSERT_LT(u, 1.0);
         }
@@ -154,6 +162,8 @@ TEST_P(UniformPeriod, WalksThePeriodWithoutAnEarlyReturn)
             FAIL() << "state " << seed << " after " << n << " steps";
         if (u != quotient(seed))
             FAIL() << "value of state " << seed;
+        if (centred_quotient_by_modulus(seed) != u * extended(2.0) - extended(1.0))
+            FAIL() << "centred value of state " << seed;
     }
     const extended u = uniform_next(seed);
     EXPECT_EQ(u, quotient(seed));
