@@ -29,10 +29,12 @@ inline extended quotient_by_modulus(std::int32_t s, int twos = 0)
         return make_extended(false, 0, 0);
     const auto digits = static_cast<std::uint64_t>(s);
     const int lead = std::countl_zero(digits) - 33; // the zeros above s's leading one, of its 31
-    // Four copies of the 31 digits side by side, the first one's leading digit moved to the top:
+    // Four copies of the 31 digits side by side in two words, from bit 97 of the pair down to
+    // bit 4, none overlapping another; then the first one's leading digit moved to the top:
     // 94 digits or more, of which 65 are needed.
-    const wide repeated = (wide(digits) << 97 | wide(digits) << 66 | wide(digits) << 35 | wide(digits) << 4) << lead;
-    const std::uint64_t significand = wide_high(repeated) + (wide_low(repeated) >> 63);
+    const std::uint64_t high = digits << 33 | digits << 2 | digits >> 29, low = digits << 35 | digits << 4;
+    const std::uint64_t top = high << lead | (low >> 1) >> (63 - lead), next = low << lead;
+    const std::uint64_t significand = top + (next >> 63);
     // q lies in [2^(-1-lead), 2^-lead).
     return make_extended(false, extended_bias - 1 - lead + twos, significand);
 #endif
