@@ -225,21 +225,14 @@ inline soft_extended soft_quotient(bool negative, int biased, std::uint64_t x, s
 }
 
 // A count that many quotients share as their divisor (a period, the length of a ramp): its
-// value and, where that is not 0, its significand's reciprocal (wide_reciprocal; never 0), with which a normal
-// numerator's quotient takes two products instead of a division: the same quotient, remainder
-// and so result as soft_div's. Every other quotient is soft_div's own.
+// value and, where that is not 0, its significand's reciprocal (wide_reciprocal; never 0), with
+// which a normal numerator's quotient takes two products instead of a division: the same
+// quotient, remainder and so result as soft_div's. Every other quotient is soft_div's own.
 struct soft_divisor {
     soft_extended value;
     std::uint64_t reciprocal = 0;
 };
-
 using extended_divisor = soft_divisor;
-
-// A double that many lines share as an operand: converted to extended once.
-struct soft_operand {
-    soft_extended value;
-};
-using extended_operand = soft_operand;
 
 inline soft_divisor make_divisor(std::int16_t count)
 {
@@ -256,6 +249,12 @@ inline soft_extended soft_div_by(soft_extended a, const soft_divisor &d, unsigne
         soft_negative(a) != soft_negative(d.value), soft_biased(a) - soft_biased(d.value) + extended_bias,
         a.significand, y, [y, v](wide n, std::uint64_t &r) { return wide_divide_by(n, y, v, r); }, raised);
 }
+
+// A double that many lines share as an operand: converted to extended once.
+struct soft_operand {
+    soft_extended value;
+};
+using extended_operand = soft_operand;
 
 inline soft_extended soft_from_int64(std::int64_t i)
 {
