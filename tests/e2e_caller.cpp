@@ -209,10 +209,7 @@ TEST(Caller, SignalTheCallerIgnoresOrBlocksChangesNothing)
         how.meanwhile = c.send;
         (c.blocked ? how.blocked : how.ignored) = {c.signal};
         const run_result r = run_tool(t.tool, t.args, how);
-        EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out, whole);
+        expect_whole_run(r, whole);
     }
 }
 

@@ -214,10 +214,7 @@ TEST(WriteErrors, TerminalThatHangsUpAtTheLastLineLeavesTheRunsStatus)
     for (int run = 0; run < 8; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         const run_result r = run_tool(t.tool, t.args, how);
-        EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out, whole);
+        expect_whole_run(r, whole);
     }
 }
 

@@ -18,6 +18,16 @@ struct tool_case {
     const char *fault; // fault word, or nullptr
 };
 
+// A run that ended as a whole run does: by no signal, with status 0, nothing on standard error,
+// and the bytes of the whole run.
+inline void expect_whole_run(const run_result &r, const std::string &whole)
+{
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, whole);
+}
+
 // A redirected run keeps only the whole 512-byte blocks of what a terminal shows before a fault.
 template <std::size_t N> void expect_cases(const char *tool, const tool_case (&cases)[N])
 {
