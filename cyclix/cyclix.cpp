@@ -51,9 +51,7 @@ void tool_main(int argc, char **argv)
         for (int i = 0; i < size; ++i) {
             // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
             // sine takes one. Any other grouping changes the last digit of some samples.
-            extended theta = extended(static_cast<count>(first + i)) * two_pi;
-            theta = theta / period;
-            x[i] = round_real(theta);
+            x[i] = round_scaled_quotient(static_cast<count>(first + i), two_pi, period);
         }
         for (int i = 0; i < size; ++i) {
             const extended s = c == 1 ? cosine(x[i]) : sine(x[i]);

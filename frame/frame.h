@@ -23,6 +23,8 @@
 //                                   the same quotients as by its value, formed faster where it pays
 //   extended_operand, make_operand  a double that many lines share as an operand, and operator*
 //                                   and operator+ by it: the same as by the double converted first
+//   round_scaled_quotient           round_real((k·a)/d) of a count k, a shared operand a and a
+//                                   shared divisor d, each step rounded as by the operators
 //   arithmetic_setup                the floating-point environment of a run
 #if VELTRAND_X87
 #include "x87_form.h"

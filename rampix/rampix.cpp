@@ -40,10 +40,10 @@ void tool_main(int argc, char **argv)
         // Each ramp sample is (index·A)/divisor in extended, product first, and is rounded to
         // a double once, as it is written; A·(n/D1) would change the last digits.
         if (n < D1)
-            write_value(sign_style::plain, round_real(static_cast<extended>(n) * amplitude / rise));
+            write_value(sign_style::plain, round_scaled_quotient(n, amplitude, rise));
         else if (n < E)
             write_value(sign_style::plain, A);
         else
-            write_value(sign_style::plain, round_real(static_cast<extended>(D - n) * amplitude / fall));
+            write_value(sign_style::plain, round_scaled_quotient(static_cast<count>(D - n), amplitude, fall));
     }
 }
