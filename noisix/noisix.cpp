@@ -22,7 +22,7 @@ static const char *const usage[] = {
 // and doubled: 2u − 1 is (u − 0.5) doubled and rounded as it is, and its product with R is the
 // same number as (u − 0.5) times 2R, rounded once, so that R is shared as the double it is.
 // With infinite m and R, the sum is where the opposite infinities meet.
-static real next_sample(std::int32_t &iseed, const extended_operand &scale, const extended_operand &level)
+[[gnu::always_inline]] static inline real next_sample(std::int32_t &iseed, const extended_operand &scale, const extended_operand &level)
 {
     const extended d = uniform_next_centred(iseed);
     const extended y = d * scale;
