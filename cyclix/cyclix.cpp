@@ -3,9 +3,6 @@
 #include "frame.h"
 #include "sine.h"
 
-#include <bit>
-#include <cstdint>
-
 const char tool_name[] = "cyclix";
 
 static const char *const usage[] = {
@@ -30,13 +27,6 @@ static extended arctangent_of_one()
 // memory, and the processor overlaps a batch's divisions and sines with one another instead
 // of waiting on each in the chain of its line (bench/README.md).
 constexpr int batch = 64;
-
-// Whether x is finite, read from its bits: a comparison of doubles could fault on a
-// not-a-number, and this one must not.
-static bool finite(real x)
-{
-    return (std::bit_cast<std::uint64_t>(x) << 1) < (std::uint64_t(0x7ff) << 53);
-}
 
 static extended wave(count c, real x)
 {
@@ -64,7 +54,7 @@ void tool_main(int argc, char **argv)
     const extended_operand two_pi = make_operand(round_real(extended(2.0) * pi));
     const extended_operand amplitude = make_operand(A);
     const extended_divisor period = make_divisor(D);
-    const bool ahead = finite(A);
+    const bool ahead = magnitude_below(A, 1024);
     for (int first = 0; first < D; first += batch) {
         const int size = D - first < batch ? D - first : batch;
         real x[batch];

@@ -6,6 +6,7 @@
 #ifndef VELTRAND_FRAME_H
 #define VELTRAND_FRAME_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,13 @@
 #endif
 using real = double;
 using count = std::int16_t;
+
+// Whether |x| < 2^e, for e up to 1024 (below 2^1024: finite), read from x's bits: a
+// not-a-number answers false, without the fault that a comparison of doubles would raise.
+inline bool magnitude_below(real x, int e)
+{
+    return (std::bit_cast<std::uint64_t>(x) << 1) < static_cast<std::uint64_t>(e + 1023) << 53;
+}
 
 // The tool: its entry routine and its own name, both defined by each program.
 void tool_main(int argc, char **argv);

@@ -3,7 +3,6 @@
 #include "frame.h"
 #include "uniform.h"
 
-#include <bit>
 #include <cstdint>
 
 const char tool_name[] = "noisix";
@@ -30,13 +29,6 @@ static const char *const usage[] = {
     return round_real(z);
 }
 
-// Whether |x| < 2^1022, read from its bits: a comparison of doubles could fault on a
-// not-a-number, and this one must not.
-static bool below_2_to_1022(real x)
-{
-    return (std::bit_cast<std::uint64_t>(x) << 1) < (std::bit_cast<std::uint64_t>(0x1p1022) << 1);
-}
-
 // Where the samples cannot fault, those of a batch this many long are formed ahead of its
 // lines, so that each sample's chain of the x87's operations runs while earlier lines are
 // written instead of after them (bench/README.md).
@@ -59,7 +51,7 @@ void tool_main(int argc, char **argv)
     // not-a-number. Forming a batch's samples ahead of its lines then writes the same lines in
     // the same order. Otherwise each sample is formed as its line is written, so that a
     // faulting sample's run ends with every line before it written and no later one.
-    if (below_2_to_1022(m) && below_2_to_1022(R)) {
+    if (magnitude_below(m, 1022) && magnitude_below(R, 1022)) {
         for (; i + batch <= N; i += batch) {
             real x[batch];
             for (real &sample : x)
