@@ -62,8 +62,10 @@ inline extended centred_quotient_by_modulus(std::int32_t s)
     const int shift = lead - (lead != 0);
     const std::uint64_t whole = g >> shift, below = (g << (63 - shift)) << 1;
     const std::uint64_t nearest = whole + ((below > half) | ((below == half) & whole & 1));
-    // Never 0: 2q is 1 only where 2s is the odd modulus.
-    const std::uint64_t difference = lead == 0 ? g << 1 : 0 - nearest;
+    // Never 0: 2q is 1 only where 2s is the odd modulus. Chosen by a mask, not a branch: lead
+    // is 0 for half the states, as good as at random.
+    const std::uint64_t below_one = 0 - static_cast<std::uint64_t>(lead != 0);
+    const std::uint64_t difference = (g << 1 & ~below_one) | ((0 - nearest) & below_one);
     const int lz = std::countl_zero(difference);
     return make_extended(lead != 0, extended_bias - 1 - lz, difference << lz);
 #endif
