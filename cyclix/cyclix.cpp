@@ -22,10 +22,16 @@ static extended arctangent_of_one()
     return make_extended(false, extended_bias - 1, 0xc90fdaa22168c235);
 }
 
-// The angles are formed in batches of this many ahead of their lines: each line then starts
-// from an angle already in memory, and the processor overlaps the batch's divisions with one
-// another instead of waiting on each in the chain of its line (bench/README.md).
+// Lines are formed in batches of this many ahead of their writing: their angles always, and
+// where no line can fault their values too. Each line then starts from a value already in
+// memory, and the processor overlaps a batch's divisions and sines with one another instead
+// of waiting on each in the chain of its line (bench/README.md).
 constexpr int batch = 64;
+
+static extended wave(count c, real x)
+{
+    return c == 1 ? cosine(x) : sine(x);
+}
 
 void tool_main(int argc, char **argv)
 {
@@ -39,25 +45,31 @@ void tool_main(int argc, char **argv)
 
     // Forming a batch's angles ahead of its lines moves no fault: for 0 <= n < D < 2^15 each
     // step of the angle is finite and far from the overflow, and the divisor is not zero, so no
-    // angle faults. A fault can come only from a line's sine times A or its rounding, which
-    // stay in line order: the lines before the faulting one are written, and no later one is.
+    // angle faults. A fault can come only from a line's sine times A or its rounding: with A
+    // finite neither faults (|s·A| <= |A| before and after each rounding, and only an infinite
+    // A times a zero sine is invalid), and the batch's values are formed ahead too; otherwise
+    // they stay in line order, so that the lines before the faulting one are written, and no
+    // later one is.
     // The same on every line, and exact: 2π (a double too, twice π), A, and D as the divisor.
     const extended_operand two_pi = make_operand(round_real(extended(2.0) * pi));
     const extended_operand amplitude = make_operand(A);
     const extended_divisor period = make_divisor(D);
+    const bool ahead = magnitude_below(A, 1024);
     for (int first = 0; first < D; first += batch) {
         const int size = D - first < batch ? D - first : batch;
         real x[batch];
-        for (int i = 0; i < size; ++i) {
-            // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
-            // sine takes one. Any other grouping changes the last digit of some samples.
-            extended theta = extended(static_cast<count>(first + i)) * two_pi;
-            theta = theta / period;
-            x[i] = round_real(theta);
-        }
-        for (int i = 0; i < size; ++i) {
-            const extended s = c == 1 ? cosine(x[i]) : sine(x[i]);
-            write_value(sign_style::plain, round_real(s * amplitude));
+        // ((2π)·n)/D, each step rounded to extended; the angle becomes a double because the
+        // sine takes one. Any other grouping changes the last digit of some samples.
+        for (int i = 0; i < size; ++i)
+            x[i] = round_scaled_quotient(static_cast<count>(first + i), two_pi, period);
+        if (ahead) {
+            for (int i = 0; i < size; ++i)
+                x[i] = round_real(wave(c, x[i]) * amplitude);
+            for (int i = 0; i < size; ++i)
+                write_value(sign_style::plain, x[i]);
+        } else {
+            for (int i = 0; i < size; ++i)
+                write_value(sign_style::plain, round_real(wave(c, x[i]) * amplitude));
         }
     }
 }

@@ -6,6 +6,7 @@
 #ifndef VELTRAND_FRAME_H
 #define VELTRAND_FRAME_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,8 @@
 //                                   the same quotients as by its value, formed faster where it pays
 //   extended_operand, make_operand  a double that many lines share as an operand, and operator*
 //                                   and operator+ by it: the same as by the double converted first
+//   round_scaled_quotient           round_real((k·a)/d) of a count k, a shared operand a and a
+//                                   shared divisor d, each step rounded as by the operators
 //   arithmetic_setup                the floating-point environment of a run
 #if VELTRAND_X87
 #include "x87_form.h"
@@ -31,6 +34,13 @@
 #endif
 using real = double;
 using count = std::int16_t;
+
+// Whether |x| < 2^e, for e up to 1024 (below 2^1024: finite), read from x's bits: a
+// not-a-number answers false, without the fault that a comparison of doubles would raise.
+inline bool magnitude_below(real x, int e)
+{
+    return (std::bit_cast<std::uint64_t>(x) << 1) < static_cast<std::uint64_t>(e + 1023) << 53;
+}
 
 // The tool: its entry routine and its own name, both defined by each program.
 void tool_main(int argc, char **argv);

@@ -250,6 +250,55 @@ inline soft_extended soft_div_by(soft_extended a, const soft_divisor &d, unsigne
         a.significand, y, [y, v](wide n, std::uint64_t &r) { return wide_divide_by(n, y, v, r); }, raised);
 }
 
+// (k·a)/d rounded to a double, each step rounded as soft_mul, soft_div_by and soft_to_double
+// round it: a ramp's sample and cyclix's angle. Where a is normal with its exponent within
+// 1000 of 0, and neither k nor d is 0, every step's result is normal, the quotient lies inside
+// the doubles' normal range, nothing is raised, and the three steps take one path in plain words:
+// |k| as a significand, the product rounded to 64 bits, the quotient through d's reciprocal
+// rounded by its remainder, then to 53 bits. Everything else takes the three operations.
+inline double soft_scaled_quotient(std::int16_t k, soft_extended a, const soft_divisor &d, unsigned &raised)
+{
+    using u64 = std::uint64_t;
+    const int ea = soft_biased(a) - extended_bias;
+    if (k == 0 || d.reciprocal == 0 || static_cast<unsigned>(ea + 1000) > 2000) [[unlikely]]
+        return soft_to_double(soft_div_by(soft_mul(soft_from_int64(k), a, raised), d, raised), raised);
+    const bool negative = ((k < 0) != soft_negative(a)) != soft_negative(d.value);
+    // The product: |k| with its leading bit at 63 times a's significand, the exact product
+    // brought to a leading bit at 127 and rounded to 64 bits at nearest, ties to even.
+    const u64 magnitude = k < 0 ? 0 - static_cast<u64>(k) : static_cast<u64>(k);
+    const int lk = std::countl_zero(magnitude);
+    const wide exact = wide_product(a.significand, magnitude << lk);
+    const u64 below = static_cast<u64>(exact >> 127) ^ 1;
+    const u64 high = wide_high(exact) << below | (wide_low(exact) >> 63 & below);
+    const u64 low = wide_low(exact) << below;
+    u64 p = high + ((low >> 63) & (((low << 1) != 0) | high) & 1);
+    // p x 2^(e - 63): the exponent of the product, then of the quotient.
+    int e = ea + 64 - lk - static_cast<int>(below);
+    if (p == 0) [[unlikely]] {
+        p = extended_leading_bit;
+        e++;
+    }
+    // The quotient of p by d's significand y, with exactly 64 bits, and its remainder r: the
+    // round bit and the bits below it are r against y - r. The remainder is never exactly a
+    // half: y is a count's significand, an odd number times 2^s with s < 64, and 2r = y would
+    // make (2q + 1)·2^s, which 2^s divides exactly, equal to p·2^64 or p·2^63 over the odd part.
+    const u64 y = d.value.significand;
+    const bool smaller = p < y;
+    e += extended_bias - soft_biased(d.value) - smaller;
+    u64 r;
+    u64 q = wide_divide_by(smaller ? make_wide(p, 0) : make_wide(p >> 1, p << 63), y, d.reciprocal, r);
+    q += r > y - r;
+    if (q == 0) [[unlikely]] {
+        q = extended_leading_bit;
+        e++;
+    }
+    // To 53 bits, as soft_to_double rounds.
+    u64 kept = q >> 11;
+    kept += ((q & 0x7ff) + 0x3ff + (kept & 1)) >> 11;
+    const u64 biased = static_cast<u64>(e + 1023) + (kept >> 53);
+    return std::bit_cast<double>(u64(negative) << 63 | biased << 52 | (kept & ((u64(1) << 52) - 1)));
+}
+
 // A double that many lines share as an operand: converted to extended once.
 struct soft_operand {
     soft_extended value;
@@ -335,6 +384,18 @@ inline soft_extended operator/(soft_extended a, const soft_divisor &d)
 inline soft_operand make_operand(double r)
 {
     return {soft_extended(r)};
+}
+// Where the three steps raise anything, only one of them does (the product an invalid
+// operation, 0 times an infinity; else the quotient one fault; the rounding of a quotient that
+// did not fault then raises nothing), so that the fault is the one the steps taken one by one
+// would report.
+inline double round_scaled_quotient(std::int16_t k, const soft_operand &a, const soft_divisor &d)
+{
+    unsigned raised = 0;
+    const double r = soft_scaled_quotient(k, a.value, d, raised);
+    if (raised != 0) [[unlikely]]
+        report_exceptions(raised);
+    return r;
 }
 inline soft_extended operator*(soft_extended x, const soft_operand &r)
 {

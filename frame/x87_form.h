@@ -66,6 +66,12 @@ inline double round_real(extended x)
     return r;
 }
 
+// (k·a)/d rounded to a double, each step rounded to extended: a ramp's sample and cyclix's angle.
+inline double round_scaled_quotient(std::int16_t k, const extended_operand &a, const extended_divisor &d)
+{
+    return round_real(static_cast<extended>(k) * a / d);
+}
+
 // Truncates toward zero to a 64-bit signed integer and keeps its low 16 bits, read as signed.
 // A value outside the 64-bit range, an infinity or a not-a-number is an invalid operation. The
 // conversion is the x87's own integer store, with the rounding control set to chop for it: in

@@ -41,10 +41,14 @@ inline extended quotient_by_modulus(std::int32_t s, int twos = 0)
 }
 
 // 2q − 1 for the state's quotient q, rounded once to extended: in [−1, 1), the draw centred on 0
-// and doubled. On the x87 the subtraction itself. In the software form the same difference from
-// 2q's known exponent: 2q and 1 in units of 2^-127, both exact there (2q's last digit lies at
-// 2^(-63-lead), lead at most 30), their exact difference, and the one rounding of the
-// software subtraction, which would align two operands of any exponents first.
+// and doubled. On the x87 the subtraction itself. In the software form the same difference in
+// units of 2^-64, from 2q's significand g and the place of its leading one, lead (0 to 30) below
+// the units. For lead 0, 2q = g·2^-63 lies in [1, 2), and 2q − 1 is exactly 2g − 2^64, g shifted
+// left in one word. Otherwise 2q lies below 1 and 2q·2^64 is g / 2^(lead − 1): whole for lead
+// 1, where 1 − 2q is exact too; from lead 2 on, where 1 − 2q lies in (1/2, 1) and keeps the
+// 64-bit place of units of 2^-64, it is rounded to a whole number at nearest, ties to even (the
+// parity of 2^64 less it is its own), which is the subtraction's one rounding. The difference
+// then takes its leading one to the top: exactly, as it fits in one word.
 inline extended centred_quotient_by_modulus(std::int32_t s)
 {
 #if VELTRAND_X87
@@ -54,13 +58,16 @@ inline extended centred_quotient_by_modulus(std::int32_t s)
         return make_extended(true, extended_bias, extended_leading_bit);
     const extended_parts q = split_extended(quotient_by_modulus(s, 1)); // in [2^-lead, 2^(1-lead))
     const int lead = extended_bias - q.biased_exponent;
-    const wide twice = wide(q.significand) << (64 - lead), one = wide(1) << 127;
-    // Never 0: 2q is 1 only where 2s is the odd modulus.
-    const bool negative = twice < one;
-    const wide difference = negative ? one - twice : twice - one;
-    const int lz = wide_leading_zeros(difference);
-    unsigned raised = 0; // a normal result below 1 in magnitude raises nothing
-    return soft_round_pack(negative, extended_bias - lz, difference << lz, false, raised);
+    const std::uint64_t g = q.significand, half = extended_leading_bit;
+    const int shift = lead - (lead != 0);
+    const std::uint64_t whole = g >> shift, below = (g << (63 - shift)) << 1;
+    const std::uint64_t nearest = whole + ((below > half) | ((below == half) & whole & 1));
+    // Never 0: 2q is 1 only where 2s is the odd modulus. Chosen by a mask, not a branch: lead
+    // is 0 for half the states, as good as at random.
+    const std::uint64_t below_one = 0 - static_cast<std::uint64_t>(lead != 0);
+    const std::uint64_t difference = (g << 1 & ~below_one) | ((0 - nearest) & below_one);
+    const int lz = std::countl_zero(difference);
+    return make_extended(lead != 0, extended_bias - 1 - lz, difference << lz);
 #endif
 }
 

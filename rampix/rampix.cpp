@@ -16,6 +16,11 @@ static const char *const usage[] = {
     "     D-(D1+D2) = duration of linearly decreasing portion",
 };
 
+// Where no sample can fault, those of a batch this many long are formed ahead of its lines, so
+// that each sample's chain of the x87's operations runs while earlier lines are written
+// instead of after them (bench/README.md).
+constexpr int batch = 64;
+
 void tool_main(int argc, char **argv)
 {
     if (argc != 5)
@@ -36,14 +41,32 @@ void tool_main(int argc, char **argv)
     // The same on every line: A, and the two divisors.
     const extended_operand amplitude = make_operand(A);
     const extended_divisor rise = make_divisor(D1), fall = make_divisor(L);
-    for (count n = 0; n < D; ++n) {
-        // Each ramp sample is (index·A)/divisor in extended, product first, and is rounded to
-        // a double once, as it is written; A·(n/D1) would change the last digits.
+    // Each ramp sample is (index·A)/divisor in extended, product first, and is rounded to a
+    // double once, as it is written; A·(n/D1) would change the last digits.
+    const auto sample = [&](count n) {
         if (n < D1)
-            write_value(sign_style::plain, round_real(static_cast<extended>(n) * amplitude / rise));
-        else if (n < E)
-            write_value(sign_style::plain, A);
-        else
-            write_value(sign_style::plain, round_real(static_cast<extended>(D - n) * amplitude / fall));
+            return round_scaled_quotient(n, amplitude, rise);
+        if (n < E)
+            return A;
+        return round_scaled_quotient(static_cast<count>(D - n), amplitude, fall);
+    };
+    int n = 0;
+    // With |A| below 2^1008 no sample faults: an index is below 2^15 and a divisor at least 1
+    // in magnitude, so each step stays below 2^1023, and nothing is an infinity or a
+    // not-a-number; a ramp with lines has a divisor that is not 0 (D1 > 0 for the rising one,
+    // and D - E, wrapped, is not 0 where E < D). Forming a batch's samples ahead of its lines
+    // then writes the same lines in the same order. Otherwise each sample is formed as its
+    // line is written, so that a faulting sample's run ends with every line before it written
+    // and no later one.
+    if (magnitude_below(A, 1008)) {
+        for (; n + batch <= D; n += batch) {
+            real x[batch];
+            for (int i = 0; i < batch; ++i)
+                x[i] = sample(static_cast<count>(n + i));
+            for (const real v : x)
+                write_value(sign_style::plain, v);
+        }
     }
+    for (; n < D; ++n)
+        write_value(sign_style::plain, sample(static_cast<count>(n)));
 }

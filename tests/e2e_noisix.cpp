@@ -97,6 +97,8 @@ const tool_case cases[] = {
     // State 1930258304 is the last that stays finite with m = R = 1e308, 1930258305 the first
     // that does not; seeds 63362567 and 1471039567 step to them.
     {{"1e308", "1e308", "40", "3"}, huge3, 3, "Overflow"},
+    // Longer than a batch: the lines before the faulting sample are still written.
+    {{"1e308", "1e308", "100", "3"}, huge3, 3, "Overflow"},
     {{"-1e308", "-1e308", "40", "3"}, negated(huge3), 3, "Overflow"},
     {{"-1e308", "1e308", "5", "1"}, {}, 3, "Overflow"},
     {{"1e308", "1e308", "1", "63362567"}, {" 1.797693134191302820000000000000000000000e+308"}, 0, nullptr},

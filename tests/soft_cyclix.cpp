@@ -47,11 +47,11 @@ double x87_angle(long double two_pi, int n, int D)
     return static_cast<double>(theta);
 }
 
-// As cyclix divides: by the period as a shared divisor, through its reciprocal.
+// As cyclix forms it: the product by n and the quotient by the period as a shared divisor, in
+// one path.
 double soft_angle(soft_extended two_pi, int n, const soft_divisor &D, unsigned &raised)
 {
-    const soft_extended theta = soft_mul(two_pi, soft_from_int64(n), raised);
-    return soft_to_double(soft_div_by(theta, D, raised), raised);
+    return soft_scaled_quotient(static_cast<std::int16_t>(n), two_pi, D, raised);
 }
 
 void check_angles(int first_D, int step, long &count)

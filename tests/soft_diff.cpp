@@ -313,6 +313,32 @@ long check_shared_divisor(report &rep, soft_extended a, soft_extended b)
     return 1;
 }
 
+// A ramp's sample and cyclix's angle, (k·a)/d rounded to a double in one path
+// (soft_scaled_quotient): k and the count d from b's low 32 bits, zeros and negative ones among
+// them, against the x87's product, quotient and rounding, their flags taken together; a as it
+// is, and rounded to a double as the tools' operands are, whose short significands make ties
+// of the product common.
+long check_scaled_quotient(report &rep, soft_extended a, soft_extended b)
+{
+    const auto k = static_cast<std::int16_t>(b.significand);
+    const auto count = static_cast<std::int16_t>(b.significand >> 16);
+    const soft_extended shown = make(false, 0, b.significand & 0xffffffff);
+    unsigned ignored = 0;
+    const soft_extended as_double = soft_from_double(soft_to_double(a, ignored), ignored);
+    for (soft_extended x : {a, as_double}) {
+        volatile long double vx = hard(x);
+        volatile std::int16_t vk = k, vc = count;
+        clear_flags();
+        volatile double want = vx * vk / vc;
+        const unsigned hf = read_flags();
+        unsigned sf = 0;
+        const double got = soft_scaled_quotient(k, x, make_divisor(count), sf);
+        compare(rep, "scaled_quotient", x, shown, std::bit_cast<u64>(static_cast<double>(want)), hf,
+                std::bit_cast<u64>(got), sf);
+    }
+    return 2;
+}
+
 // The rounding of a to a double and its truncation to a 64-bit integer.
 long check_conversions_out(report &rep, soft_extended a)
 {
@@ -385,11 +411,12 @@ long check_comparisons(report &rep, soft_extended a, soft_extended b)
 
 // Compares every operation the tools use on a and b (and on values drawn from r, in this order,
 // for the conversions into extended); returns their number, per_check.
-constexpr long per_check = 18;
+constexpr long per_check = 20;
 long check(report &rep, random_bits &r, soft_extended a, soft_extended b)
 {
     long done = check_arithmetic(rep, a, b);
     done += check_shared_divisor(rep, a, b);
+    done += check_scaled_quotient(rep, a, b);
     done += check_conversions_out(rep, a);
     done += check_from_double(rep, r, a);
     done += check_from_integers(rep, r, a);
