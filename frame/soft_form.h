@@ -268,7 +268,7 @@ inline double soft_scaled_quotient(std::int16_t k, soft_extended a, const soft_d
     const u64 magnitude = k < 0 ? 0 - static_cast<u64>(k) : static_cast<u64>(k);
     const int lk = std::countl_zero(magnitude);
     const wide exact = wide_product(a.significand, magnitude << lk);
-    const u64 below = static_cast<u64>(exact >> 127) ^ 1;
+    const u64 below = (wide_high(exact) >> 63) ^ 1;
     const u64 high = wide_high(exact) << below | (wide_low(exact) >> 63 & below);
     const u64 low = wide_low(exact) << below;
     u64 p = high + ((low >> 63) & (((low << 1) != 0) | high) & 1);

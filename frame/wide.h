@@ -208,11 +208,13 @@ constexpr std::uint64_t wide_reciprocal(std::uint64_t d)
 }
 constexpr std::uint64_t wide_divide_by(wide n, std::uint64_t d, std::uint64_t v, std::uint64_t &remainder)
 {
-    const wide e = wide_product(v, wide_high(n)) + n;
-    std::uint64_t q = wide_high(e) + 1;
+    // The sum in words, with its carry: as a double word the compiler passes it through memory.
+    const wide p = wide_product(v, wide_high(n));
+    const std::uint64_t e_low = wide_low(p) + wide_low(n);
+    std::uint64_t q = wide_high(p) + wide_high(n) + (e_low < wide_low(n)) + 1;
     std::uint64_t r = wide_low(n) - q * d;
     // Either way as often as the other: without a branch.
-    const bool over = r > wide_low(e);
+    const bool over = r > e_low;
     q -= over;
     r += over ? d : 0;
     if (r >= d) [[unlikely]] {
