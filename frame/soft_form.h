@@ -283,13 +283,19 @@ inline double soft_scaled_quotient(std::int16_t k, soft_extended a, const soft_d
     // half. The numerator N is p·2^64 or p·2^63, so 2^64 divides 2N; y is a count's
     // significand, an odd number times 2^s with s at most 63; and 2r = y would make
     // 2N = (2q + 1)·y, which 2^s divides but 2^(s+1) does not. Nor does rounding up carry out of
-    // the 64 bits: q is at most 2^64 - 2, or p itself with no remainder where y is 2^63.
+    // the 64 bits: q is at most 2^64 - 2, or p itself with no remainder where y is 2^63. The
+    // carry's test below is never taken; without it GCC lays out cyclix's angle loop so that it
+    // runs 1.06x slower (bench/lines.sh).
     const u64 y = d.value.significand;
     const bool smaller = p < y;
     e += extended_bias - soft_biased(d.value) - smaller;
     u64 r;
     u64 q = wide_divide_by(smaller ? make_wide(p, 0) : make_wide(p >> 1, p << 63), y, d.reciprocal, r);
     q += r > y - r;
+    if (q == 0) [[unlikely]] {
+        q = extended_leading_bit;
+        e++;
+    }
     // To 53 bits, as soft_to_double rounds.
     u64 kept = q >> 11;
     kept += ((q & 0x7ff) + 0x3ff + (kept & 1)) >> 11;
