@@ -5,7 +5,9 @@
 # equal the straightforward ones, times everything side by side with hyperfine and prints
 # ratios of medians taken in this run, then the micro-benchmarks. RUNS (default 200) runs of each
 # command, in ROUNDS (default 10) rounds that take every command of a job in turn, so that a
-# change in the machine's load during the run falls on all of them alike.
+# change in the machine's load during the run falls on all of them alike; the targets against
+# the limit are checked on the tool and the limit timed again, RUNS runs each taken run by run
+# in turn (bench/interleave.cpp).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/bench}
@@ -132,7 +134,20 @@ time_job() { # name cmd prog sink targets
     set -- $(medians "$work/$name.$sink".*.json)
     t=$1 f=$2 p=$3 m=$4 e=$5 l=$6 le=$7
     lines=$(wc -l <"$work/$name.plain")
-    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e|$(round_ratios "$work/$name.$sink".*.json)|$l|$le|$targets" >>"$work/table"
+    # Against the limit the margins are narrow, and hyperfine's runs of one command at a time
+    # let a change in the machine's load fall on one of the two: where a job has a limit
+    # target, the tool and the limit are timed again to the file, run by run in turn.
+    turn=
+    case " $targets " in
+    *" limit:"*)
+        if [ "$sink" = file ]; then
+            printf '%s\n' "$build/$tool/$tool $args" "$work/limit_$name" >"$work/$name.turn"
+            sync
+            turn=$("$b/interleave" "$runs" "$out" "$work/$name.turn" | tr '\n' ' ')
+        fi
+        ;;
+    esac
+    echo "$cmd|$sink|$lines|$t|$f|$p|$m|$e|$(round_ratios "$work/$name.$sink".*.json)|$l|$le|$targets|$turn" >>"$work/table"
 }
 jobs | while IFS='|' read -r name cmd targets prog; do
     for sink in file null; do
@@ -168,6 +183,7 @@ END {
         cmd = f[1]; sink = f[2]; tool = f[4]; floor = f[5]; plain = f[6]; mawk = f[7]; empty = f[8]
         limit = f[10]; limit_empty = f[11]
         split(f[9], r, " ")
+        split(f[13], turn, " ")
         n = split(f[12], targets, " ")
         for (k = 1; k <= n; k++) {
             split(targets[k], t, ":")
@@ -180,7 +196,7 @@ END {
             else if (sink == "file" && t[1] == "mawk")
                 check(sprintf("%s to a file %.2fx faster than mawk (more than %sx)", cmd, mawk / tool, t[2]), mawk / tool > t[2])
             else if (sink == "file" && t[1] == "limit")
-                check(sprintf("%s to a file %.2fx the limit (at most %sx)", cmd, tool / limit, t[2]), tool / limit <= t[2])
+                check(sprintf("%s to a file %.2fx the limit, the two taken in turn (at most %sx)", cmd, turn[1] / turn[2], t[2]), turn[1] / turn[2] <= t[2])
             else if (sink == "null" && t[1] == "musl-empty")
                 check(sprintf("start-up: %s to /dev/null %.2fx the empty program linked with musl (at most %sx)", cmd, tool / limit_empty, t[2]), tool / limit_empty <= t[2])
         }

@@ -280,8 +280,12 @@ inline double soft_scaled_quotient(std::int16_t k, soft_extended a, const soft_d
     }
     // The quotient of p by d's significand y, with exactly 64 bits, and its remainder r: the
     // round bit and the bits below it are r against y - r. The remainder is never exactly a
-    // half: y is a count's significand, an odd number times 2^s with s < 64, and 2r = y would
-    // make (2q + 1)·2^s, which 2^s divides exactly, equal to p·2^64 or p·2^63 over the odd part.
+    // half. The numerator N is p·2^64 or p·2^63, so 2^64 divides 2N; y is a count's
+    // significand, an odd number times 2^s with s at most 63; and 2r = y would make
+    // 2N = (2q + 1)·y, which 2^s divides but 2^(s+1) does not. Nor does rounding up carry out of
+    // the 64 bits: q is at most 2^64 - 2, or p itself with no remainder where y is 2^63. The
+    // carry's test below is never taken; without it GCC lays out cyclix's angle loop so that it
+    // runs 1.06x slower (bench/lines.sh).
     const u64 y = d.value.significand;
     const bool smaller = p < y;
     e += extended_bias - soft_biased(d.value) - smaller;

@@ -97,8 +97,11 @@ const tool_case cases[] = {
     // State 1930258304 is the last that stays finite with m = R = 1e308, 1930258305 the first
     // that does not; seeds 63362567 and 1471039567 step to them.
     {{"1e308", "1e308", "40", "3"}, huge3, 3, "Overflow"},
-    // Longer than a batch: the lines before the faulting sample are still written.
+    // Longer than a batch: the lines before the faulting sample are still written, where either
+    // of m and R is beyond 2^1022 and the other below it.
     {{"1e308", "1e308", "100", "3"}, huge3, 3, "Overflow"},
+    {{"1.79e308", "4e307", "100", "4"}, {" 1.390025044381630100000000000000000000000e+308"}, 3, "Overflow"},
+    {{"4e307", "1.79e308", "100", "7"}, {"-1.389803871186358810000000000000000000000e+308"}, 3, "Overflow"},
     {{"-1e308", "-1e308", "40", "3"}, negated(huge3), 3, "Overflow"},
     {{"-1e308", "1e308", "5", "1"}, {}, 3, "Overflow"},
     {{"1e308", "1e308", "1", "63362567"}, {" 1.797693134191302820000000000000000000000e+308"}, 0, nullptr},

@@ -106,6 +106,11 @@ const tool_case cases[] = {
       "8.333333333333334260000000000000000000000e+305",
       "9.166666666666666430000000000000000000000e+305"},
      3, "Overflow"},
+    // E wraps to -32768 and L is -1: the first falling sample, 32766·A, is beyond the double
+    // range, after the one rising sample. With A from 2^1008 up, a sample can fault, and each
+    // is formed as its line is written.
+    {{"1e305", "1", "32767", "32767"}, {zero}, 3, "Overflow"},
+    {{"1e304", "1", "32767", "32767"}, {zero}, 3, "Overflow"},
 };
 
 TOOL_CASES(Rampix, "rampix", cases)
@@ -115,6 +120,9 @@ TOOL_CASES(Rampix, "rampix", cases)
 // would change, on the rising ramp and on the falling one, whose index counts down from D. Each
 // was found by computing the other order beside the tool's.
 const line_case order_cases[] = {
+    // 8191·A is 2^65 − 1 for A = 2^52 + 2^39 + 2^26 + 2^13 + 1, and its rounding to 64 bits
+    // carries out of the significand: 2^65, over 10000.
+    {{"4504149450301441", "10000", "0", "10001"}, 8192, "3689348814741910.500000000000000"},
     // 13·A/24, not A·(13/24) (...333350).
     {{"3366.2", "24", "0", "48"}, 14, "1823.358333333333120"},
     {{"3366.2", "0", "0", "24"}, 12, "1823.358333333333120"},

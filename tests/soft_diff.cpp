@@ -464,6 +464,16 @@ std::vector<std::pair<soft_extended, soft_extended>> edge_pairs()
                 if (div_b >= 1 && div_b <= 0x7ffe)
                     pairs.push_back({make(false, ea, sa), make(false, div_b, sb)});
             }
+    // The one path of a scaled quotient at its domain's edge, a's exponent 1000 from 0, and
+    // beyond it, with the largest and least counts as k and as the divisor, packed into b's
+    // low 32 bits as check_scaled_quotient reads them.
+    for (int e : {998, 999, 1000, 1001, 1006, 1007, 1008, 1015, 1016, 1017})
+        for (int side : {-1, 1})
+            for (u64 sa : sparse)
+                for (std::uint16_t k : {1, 0xffff, 0x7fff, 0x8000})
+                    for (std::uint16_t count : {1, 0xffff, 0x7fff, 0x8000})
+                        pairs.push_back({make(false, extended_bias + side * e, sa),
+                                         make(false, extended_bias, top | u64(count) << 16 | k)});
     return pairs;
 }
 
